@@ -1,0 +1,50 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+// Every message box and every file or folder dialog of the programs goes
+// through these functions. Tests install a handler that answers at once, so
+// no test ever waits for a person.
+
+enum class MsgBoxStyle {
+    OkOnly,        // OK
+    Information,   // OK with the information icon
+    Exclamation,   // OK with the warning icon
+    Critical,      // OK with the error icon
+    YesNo,         // Yes / No with the question icon
+    OkCancel,      // OK / Cancel with the question icon
+};
+
+enum class MsgBoxResult { Ok, Cancel, Yes, No };
+
+struct MsgBoxCall {
+    QString text;
+    MsgBoxStyle style;
+    QString title;
+};
+
+MsgBoxResult MsgBox(const QString& text, MsgBoxStyle style = MsgBoxStyle::OkOnly,
+                    const QString& title = QString(), QWidget* parent = nullptr);
+
+using MsgBoxHandler = std::function<MsgBoxResult(const MsgBoxCall&)>;
+// Installs a handler in place of the real message box; an empty handler
+// restores the real one. Returns the handler that was installed before.
+MsgBoxHandler SetMsgBoxHandler(MsgBoxHandler handler);
+
+// File and folder dialogs. An empty result means the user cancelled.
+enum class FileDialogKind { Open, Save, Folder };
+
+struct FileDialogCall {
+    FileDialogKind kind;
+    QString title;
+    QString startPath; // folder or proposed file
+    QString filter;    // "Parameter files (*.CFG);;All files (*)"
+};
+
+QString FileDialog(const FileDialogCall& call, QWidget* parent = nullptr);
+
+using FileDialogHandler = std::function<QString(const FileDialogCall&)>;
+FileDialogHandler SetFileDialogHandler(FileDialogHandler handler);

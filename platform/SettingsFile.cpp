@@ -1,0 +1,67 @@
+#include "platform/SettingsFile.h"
+
+#include "platform/MessageBox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+std::optional<QStringList> ReadSettingsLines(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray all = f.readAll();
+    QStringList lines = QString::fromUtf8(all).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast(); // the ending of the last line
+    for (QString& l : lines) {
+        if (l.endsWith(QLatin1Char('\r')))
+            l.chop(1);
+    }
+    return lines;
+}
+
+bool WriteFileAtomically(const QString& path, const QByteArray& content, QString* errorText)
+{
+    const QFileInfo info(path);
+    if (!QDir().mkpath(info.absolutePath())) {
+        if (errorText)
+            *errorText = QStringLiteral("cannot create the folder %1").arg(info.absolutePath());
+        return false;
+    }
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) {
+        if (errorText)
+            *errorText = f.errorString();
+        return false;
+    }
+    if (f.write(content) != content.size()) {
+        if (errorText)
+            *errorText = f.errorString();
+        f.cancelWriting();
+        return false;
+    }
+    if (!f.commit()) {
+        if (errorText)
+            *errorText = f.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool WriteSettingsLines(const QString& path, const QStringList& lines, QWidget* parent)
+{
+    QByteArray content;
+    for (const QString& l : lines) {
+        content += l.toUtf8();
+        content += "\r\n";
+    }
+    QString why;
+    if (WriteFileAtomically(path, content, &why))
+        return true;
+    MsgBox(QStringLiteral("Could not save %1: %2").arg(QDir::toNativeSeparators(path), why),
+           MsgBoxStyle::Critical, QStringLiteral("Save"), parent);
+    return false;
+}

@@ -1,0 +1,21 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QWidget;
+
+// Settings text files: one value per line (or tab-separated lines).
+// Reading accepts CR LF or LF endings; a final line without an ending counts.
+// Returns nothing when the file cannot be opened.
+std::optional<QStringList> ReadSettingsLines(const QString& path);
+
+// Writes the file whole, every line ended by CR LF, UTF-8. The new content is
+// written to a temporary file that then replaces the old one, so a failed save
+// leaves the former file whole. Missing folders are created. On failure a
+// message box names the file and the reason, and false is returned.
+bool WriteSettingsLines(const QString& path, const QStringList& lines, QWidget* parent = nullptr);
+
+// The same for binary content (parameter files, ...): all or nothing.
+// errorText receives the reason on failure; no message box is shown.
+bool WriteFileAtomically(const QString& path, const QByteArray& content, QString* errorText = nullptr);

@@ -1,0 +1,24 @@
+#include "platform/MessageBox.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+// Every test program runs with a QApplication on the offscreen platform, so
+// windows and timers work without a display. A message box or file dialog
+// that no test expected fails the test instead of waiting for a person.
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    SetMsgBoxHandler([](const MsgBoxCall& c) {
+        ADD_FAILURE() << "unexpected message box: " << c.text.toStdString();
+        return MsgBoxResult::Cancel;
+    });
+    SetFileDialogHandler([](const FileDialogCall& c) {
+        ADD_FAILURE() << "unexpected file dialog: " << c.title.toStdString();
+        return QString();
+    });
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,62 @@
+#include "tests/support/TestSupport.h"
+
+#include "platform/ProgramFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+TempProgramFolder::TempProgramFolder()
+{
+    SetProgramFolder(dir_.path());
+}
+
+TempProgramFolder::~TempProgramFolder()
+{
+    SetProgramFolder(QString());
+}
+
+void TempProgramFolder::writeText(const QString& relative, const QByteArray& content) const
+{
+    const QString p = file(relative);
+    QDir().mkpath(QFileInfo(p).absolutePath());
+    QFile f(p);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(content);
+}
+
+QByteArray TempProgramFolder::readBytes(const QString& relative) const
+{
+    QFile f(file(relative));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+MsgBoxRecorder::MsgBoxRecorder(MsgBoxResult answer)
+    : answer_(answer)
+{
+    previous_ = SetMsgBoxHandler([this](const MsgBoxCall& c) {
+        calls_.push_back(c);
+        return answer_;
+    });
+}
+
+MsgBoxRecorder::~MsgBoxRecorder()
+{
+    SetMsgBoxHandler(previous_);
+}
+
+FileDialogAnswer::FileDialogAnswer(QString answer)
+    : answer_(std::move(answer))
+{
+    previous_ = SetFileDialogHandler([this](const FileDialogCall& c) {
+        calls_.push_back(c);
+        return answer_;
+    });
+}
+
+FileDialogAnswer::~FileDialogAnswer()
+{
+    SetFileDialogHandler(previous_);
+}

@@ -1,0 +1,51 @@
+#pragma once
+#include "platform/MessageBox.h"
+
+#include <QTemporaryDir>
+#include <QString>
+#include <vector>
+
+// A temporary program folder for one test: SetProgramFolder points at it for
+// the test's lifetime and is restored afterwards.
+class TempProgramFolder {
+public:
+    TempProgramFolder();
+    ~TempProgramFolder();
+    QString path() const { return dir_.path(); }
+    QString file(const QString& relative) const { return dir_.path() + "/" + relative; }
+    // Writes a text file (folders created); lines joined by the given ending.
+    void writeText(const QString& relative, const QByteArray& content) const;
+    QByteArray readBytes(const QString& relative) const;
+
+private:
+    QTemporaryDir dir_;
+};
+
+// Answers every message box with a fixed result and records the calls.
+class MsgBoxRecorder {
+public:
+    explicit MsgBoxRecorder(MsgBoxResult answer = MsgBoxResult::Ok);
+    ~MsgBoxRecorder();
+    void setAnswer(MsgBoxResult answer) { answer_ = answer; }
+    const std::vector<MsgBoxCall>& calls() const { return calls_; }
+    void clear() { calls_.clear(); }
+
+private:
+    MsgBoxResult answer_;
+    std::vector<MsgBoxCall> calls_;
+    MsgBoxHandler previous_;
+};
+
+// Answers every file dialog with a fixed path (empty: cancelled).
+class FileDialogAnswer {
+public:
+    explicit FileDialogAnswer(QString answer);
+    ~FileDialogAnswer();
+    void setAnswer(const QString& answer) { answer_ = answer; }
+    const std::vector<FileDialogCall>& calls() const { return calls_; }
+
+private:
+    QString answer_;
+    std::vector<FileDialogCall> calls_;
+    FileDialogHandler previous_;
+};
