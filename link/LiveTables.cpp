@@ -1,0 +1,81 @@
+#include "link/LiveTables.h"
+
+#include "platform/NumberText.h"
+
+#include <QStringList>
+
+namespace {
+
+void setHeadings(Grid& grid, const QStringList& headings)
+{
+    for (int c = 0; c < headings.size(); ++c)
+        grid.SetText(0, c + 1, headings[c]);
+}
+
+void setOnline(Grid& grid, int row, int col, bool ok)
+{
+    if (row < 1 || row > grid.MaxRows())
+        return;
+    const OleColor back = ok ? LiveTables::kOnlineOkBack : LiveTables::kOnlineNgBack;
+    grid.SetText(row, col, ok ? QStringLiteral("OK") : QStringLiteral("NG"));
+    grid.SetBackColor(row, col, back);
+    grid.SetForeColor(row, col, ReadableTextOn(back));
+}
+
+} // namespace
+
+LiveTables::LiveTables()
+    : sprdStatus(0, kStatusCols)
+    , sprdMon(0, kMonCols)
+    , sprdCommState(0, kCommStateCols)
+    , sprdComm(0, kCommLogCols)
+    , sprdP_Common(kCommonRows, 1)
+    , sprdP_CH(kChannelRows, kChannelCols)
+{
+    setHeadings(sprdStatus, {QStringLiteral("Device No"), QStringLiteral("Online"), QStringLiteral("SYSDATA"),
+                             QStringLiteral("OPTDATA")});
+
+    QStringList mon = {QStringLiteral("통신상태"), QStringLiteral("형명"), QStringLiteral("F/W Ver"),
+                       QStringLiteral("sysDateTime"), QStringLiteral("RECORD_STATUS"),
+                       QStringLiteral("BO_STATUS(7-12)"), QStringLiteral("BO_STATUS(1-6)"),
+                       QStringLiteral("ALARM_STATUS(9-12)"), QStringLiteral("ALARM_STATUS(5-8)"),
+                       QStringLiteral("ALARM_STATUS(1-4)"), QStringLiteral("SD_DI_STATUS"),
+                       QStringLiteral("RELAY_STATUS")};
+    for (int c = 1; c <= 12; ++c)
+        mon << QStringLiteral("PV%1").arg(c, 2, 10, QLatin1Char('0'));
+    mon << QStringLiteral("PV_RJC") << QStringLiteral("SDC_TOTAL_SPACE") << QStringLiteral("SDC_USED_SPACE")
+        << QStringLiteral("INT_MEMORY_USED");
+    setHeadings(sprdMon, mon);
+
+    setHeadings(sprdCommState, {QStringLiteral("OK"), QStringLiteral("Time Over"), QStringLiteral("CRC Error")});
+}
+
+void ClearRecorderRows(LiveTables& tables)
+{
+    tables.sprdStatus.SetMaxRows(0);
+    tables.sprdMon.SetMaxRows(0);
+    tables.sprdCommState.SetMaxRows(0);
+}
+
+void AddRecorderRow(LiveTables& tables, int32_t address)
+{
+    const QString text = IntText(address);
+    Grid* grids[] = {&tables.sprdStatus, &tables.sprdMon, &tables.sprdCommState};
+    for (Grid* g : grids) {
+        const int row = g->MaxRows() + 1;
+        g->SetMaxRows(row);
+        g->SetText(row, g == &tables.sprdStatus ? LiveTables::kStatusDeviceCol : 0, text);
+    }
+}
+
+void MarkStatusOK(LiveTables& tables, int row)
+{
+    setOnline(tables.sprdStatus, row, LiveTables::kStatusOnlineCol, true);
+    setOnline(tables.sprdMon, row, LiveTables::kMonStateCol, true);
+}
+
+void MarkStatusNG(LiveTables& tables, int row)
+{
+    setOnline(tables.sprdStatus, row, LiveTables::kStatusOnlineCol, false);
+    setOnline(tables.sprdMon, row, LiveTables::kMonStateCol, false);
+}

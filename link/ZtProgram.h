@@ -1,0 +1,12 @@
+#pragma once
+#include "link/LiveTables.h"
+#include "link/mdlComm.h"
+
+// The program-wide set of ZT640: the link variables, the main module's values
+// and the live data tables. The main window receives it by reference; each
+// test creates a fresh one.
+struct ZtProgram {
+    mdlComm Comm;
+    mdlZT640 ZT;
+    LiveTables Tables;
+};
