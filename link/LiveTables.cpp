@@ -79,3 +79,8 @@ void MarkStatusNG(LiveTables& tables, int row)
     setOnline(tables.sprdStatus, row, LiveTables::kStatusOnlineCol, false);
     setOnline(tables.sprdMon, row, LiveTables::kMonStateCol, false);
 }
+
+void MarkMonOK(LiveTables& tables, int row)
+{
+    setOnline(tables.sprdMon, row, LiveTables::kMonStateCol, true);
+}

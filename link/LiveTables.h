@@ -61,3 +61,6 @@ void AddRecorderRow(LiveTables& tables, int32_t address);
 // sprdStatus column 2 and sprdMon column 1.
 void MarkStatusOK(LiveTables& tables, int row);
 void MarkStatusNG(LiveTables& tables, int row);
+// "OK" in sprdMon column 1 only (a decoded reply; sprdStatus is the reply
+// handling's).
+void MarkMonOK(LiveTables& tables, int row);
