@@ -1,0 +1,97 @@
+#pragma once
+#include "common/LogDataFile.h"
+#include "link/SaveSettings.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <functional>
+
+struct ZtProgram;
+
+// The texts of the main window's "Data Save" frame.
+struct DSaveLabelTexts {
+    QString lblDSave_Enable; // the enable word as held ("Yes"/"No")
+    QString lblDSave_Intv;   // the interval in decimal
+    QString lblDSave_Unit;   // "sec"/"min"
+    QString lblDaySave;      // "Yes" with daily files, else "No"
+};
+DSaveLabelTexts DSaveLabels(const DSaveSettings& settings);
+
+// The PC data logger: at each save interval, while the link polls with the
+// port open, one record per answering recorder is appended to that recorder's
+// .ZTD file, the file being started with its header when new. All data come
+// from the live tables; the logger never talks to a recorder.
+//
+// The main window owns one logger, calls LoadSaveSettings and Start at
+// start-up, shows DSaveLabels(Settings) and refreshes them on settingsChanged,
+// answers PortIsOpen and shows statusMessage in its status bar panel 4.
+class DataLogger : public QObject {
+    Q_OBJECT
+public:
+    explicit DataLogger(ZtProgram& program, QObject* parent = nullptr);
+
+    // The clock of every logging decision and time stamp (local time). Tests
+    // set it to exact times.
+    std::function<QDateTime()> Now;
+    // True while the serial port is open ("&Port Close" shown in the menu).
+    // Not set: the port counts as closed.
+    std::function<bool()> PortIsOpen;
+
+    DSaveSettings Settings;
+    // Time of the last elapsed interval; invalid until the first save, so the
+    // first tick at which logging is possible saves at once.
+    QDateTime LastSaveTime;
+    QTimer tmrDSave; // 50 ms
+
+    // The last-built header and record, as written to the file.
+    QByteArray LogHeaderBuffer;
+    QByteArray LogRecordBuffer;
+    // The last write failure ("" after none); also sent as statusMessage.
+    QString LastSaveError;
+
+    // Reads CFG/SaveData.INI (defaults when unreadable) and announces the
+    // settings. Returns whether the file was read.
+    bool LoadSaveSettings();
+    // Puts new settings into effect at the next tick (the data-save dialog's
+    // OK) and announces them.
+    void ApplySettings(const DSaveSettings& settings);
+    DSaveLabelTexts Labels() const { return DSaveLabels(Settings); }
+
+    // Enables tmrDSave.
+    void Start();
+    void tmrDSave_Timer();
+
+    // Name of the log file of list index k for a sample taken at `at`.
+    QString LogFileName(int k, const QDateTime& at) const;
+    // The day whose daily file takes a sample taken at `at`: yesterday before
+    // the day-change time, today from it on.
+    static QDate FileDay(const QDateTime& at, int32_t dayChangeHour, int32_t dayChangeMinute);
+
+    // Appends the record of table row `row` (time stamp `at`) to the file,
+    // starting the file with its header when it is missing or shorter than a
+    // header. A file ending in a cut-off record gets the new record where that
+    // record began, so every record stays on its 64-byte place. False (and
+    // LastSaveError) when the record could not be written.
+    bool SaveLogRecord(const QString& fileName, int row, const QDateTime& at);
+    bool SaveLogRecord(const QString& fileName, int row) { return SaveLogRecord(fileName, row, clock()); }
+
+    void BuildLogHeader(int row);
+    void BuildLogRecord(int row, const QDateTime& at);
+    void BuildLogRecord(int row) { BuildLogRecord(row, clock()); }
+
+signals:
+    void settingsChanged();
+    // A message for the status bar (a record that could not be written).
+    void statusMessage(const QString& text);
+
+private:
+    QDateTime clock() const;
+    bool intervalElapsed(const QDateTime& now) const;
+    bool rowWasPolled(int row) const;
+
+    ZtProgram& program_;
+};
