@@ -1,0 +1,99 @@
+#include "params/ParamFile.h"
+
+#include "params/ParamConvert.h"
+#include "params/ParamRecord.h"
+#include "platform/MessageBox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Writes the content into a new file in the target's folder and renames it
+// over the target, so the target is either the former file or the whole new
+// one. Returns 0 or the errno of the step that failed. The folder must exist:
+// saving into a folder that is not there is an error, not a reason to make it.
+int writeReplacing(const QString& path, const QByteArray& content)
+{
+    if (path.isEmpty())
+        return ENOENT;
+    const QFileInfo info(path);
+    const QByteArray target = QFile::encodeName(path);
+    QByteArray temp = QFile::encodeName(info.absolutePath()) + "/.cfgsave-XXXXXX";
+
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        return errno;
+    int err = 0;
+    const char* p = content.constData();
+    qsizetype left = content.size();
+    while (left > 0 && err == 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0) {
+            if (errno != EINTR)
+                err = errno;
+            continue;
+        }
+        p += n;
+        left -= n;
+    }
+    if (err == 0) {
+        // A replaced file keeps its permissions; a new one gets rw-r--r--.
+        struct stat st;
+        const mode_t mode = ::stat(target.constData(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+        ::fchmod(fd, mode);
+        if (::fsync(fd) != 0)
+            err = errno;
+    }
+    if (::close(fd) != 0 && err == 0)
+        err = errno;
+    if (err == 0 && ::rename(temp.constData(), target.constData()) != 0)
+        err = errno;
+    if (err != 0)
+        ::unlink(temp.constData());
+    return err;
+}
+
+} // namespace
+
+bool LoadCfgFile(const QString& path, ParamRecord& record, Grid& sprdP, Grid& sprdP_CH, QWidget* parent)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray image = f.read(ParamRecord::kSize);
+    const bool readFailed = f.error() != QFileDevice::NoError;
+    f.close();
+    if (readFailed)
+        return false;
+    if (image.size() < ParamRecord::kSize) {
+        // Taking a short file would mix its bytes with the former record.
+        MsgBox(QStringLiteral("%1\nis not a parameter file (%2 of %3 bytes).")
+                   .arg(QDir::toNativeSeparators(path))
+                   .arg(image.size())
+                   .arg(ParamRecord::kSize),
+               MsgBoxStyle::OkOnly, QString(), parent);
+        return false;
+    }
+    record.SetImage(image);
+    RecordToGrid(record, sprdP, sprdP_CH);
+    return true;
+}
+
+bool SaveCfgFile(const QString& path, ParamRecord& record, const Grid& sprdP, const Grid& sprdP_CH, QWidget* parent)
+{
+    GridToRecord(sprdP, sprdP_CH, record);
+    const int err = writeReplacing(path, record.Image());
+    if (err == 0)
+        return true;
+    MsgBox(QStringLiteral("[%1]%2").arg(err).arg(QString::fromLocal8Bit(std::strerror(err))),
+           MsgBoxStyle::OkOnly, QString(), parent);
+    return false;
+}
