@@ -46,6 +46,9 @@ MsgBoxResult MsgBox(const QString& text, MsgBoxStyle style, const QString& title
         box.setIcon(QMessageBox::Question);
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         break;
+    case MsgBoxStyle::YesNoPlain:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
     case MsgBoxStyle::OkCancel:
         box.setIcon(QMessageBox::Question);
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);

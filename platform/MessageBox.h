@@ -16,6 +16,7 @@ enum class MsgBoxStyle {
     Critical,      // OK with the error icon
     YesNo,         // Yes / No with the question icon
     OkCancel,      // OK / Cancel with the question icon
+    YesNoPlain,    // Yes / No without an icon
 };
 
 enum class MsgBoxResult { Ok, Cancel, Yes, No };
