@@ -175,10 +175,8 @@ bool DataLogger::SaveLogRecord(const QString& fileName, int row, const QDateTime
         }
         if (file.seek(offset) && file.write(bytes) == bytes.size() && file.flush()) {
             file.close();
-            if (file.error() == QFileDevice::NoError) {
-                LastSaveError.clear();
+            if (file.error() == QFileDevice::NoError)
                 return true;
-            }
         }
         why = file.errorString();
         file.close();

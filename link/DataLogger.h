@@ -50,7 +50,7 @@ public:
     // The last-built header and record, as written to the file.
     QByteArray LogHeaderBuffer;
     QByteArray LogRecordBuffer;
-    // The last write failure ("" after none); also sent as statusMessage.
+    // The text of the last write failure (also sent as statusMessage).
     QString LastSaveError;
 
     // Reads CFG/SaveData.INI (defaults when unreadable) and announces the
