@@ -1,0 +1,67 @@
+#pragma once
+#include "sim/SimRecorder.h"
+
+#include <QByteArray>
+#include <map>
+#include <optional>
+#include <memory>
+#include <vector>
+
+// Misbehaviour of one simulated recorder, set per address.
+struct SimFaults {
+    enum class Crc { Good, BadOnce, BadAlways };
+
+    bool silent = false;      // hears nothing, answers nothing
+    Crc badCrc = Crc::Good;   // reply with a wrong CRC (once: the next reply only)
+    int lateMs = 0;           // the reply leaves this much later
+    int shortBy = 0;          // the reply loses its last k bytes
+    int exceptionCode = 0;    // not 0: answer function | 0x80 with this code instead
+};
+
+// One reply the bus wants sent, and how long after the request it may leave.
+struct SimReply {
+    int address = 0;
+    QByteArray bytes;
+    int delayMs = 0;
+};
+
+// Several recorders on one line. Takes the raw bytes a master sends, in any
+// chunks, cuts them into requests and answers as the recorders would: function
+// 3 over the input block and the holding registers, function 16 stored and
+// echoed. The 0x00 the master puts after each request is skipped; a request
+// whose CRC does not check is ignored, as is one for an address nobody plays.
+class SimBus {
+public:
+    SimRecorder& AddRecorder(int address, int modelCode = 10, SimRecorder::Clock clock = {});
+    SimRecorder* Recorder(int address);
+    // Faults of an address; set them through the returned reference.
+    SimFaults& Faults(int address) { return faults_[address]; }
+
+    std::vector<SimReply> Feed(const QByteArray& bytes);
+
+    // Bytes of a request not yet complete. A line that stays quiet longer than
+    // a frame gap ends a frame, so the caller discards them then.
+    bool HasPartial() const { return !pending_.isEmpty(); }
+    void DiscardPartial() { pending_.clear(); }
+
+    // What the bus has seen, for tests and the simulator's log.
+    struct Counters {
+        int requests = 0;      // complete requests with a good CRC
+        int crcErrors = 0;     // candidate requests whose CRC did not check
+        int skippedBytes = 0;  // pads and bytes that started no request
+    };
+    const Counters& Stats() const { return stats_; }
+
+    // Exception codes the recorders use of their own accord.
+    static constexpr int kIllegalFunction = 1;
+    static constexpr int kIllegalAddress = 2;
+    static constexpr int kIllegalValue = 3;
+
+private:
+    std::optional<SimReply> answer(const QByteArray& request);
+
+    std::map<int, std::unique_ptr<SimRecorder>> recorders_;
+    std::map<int, SimFaults> faults_;
+    QByteArray pending_;
+    Counters stats_;
+};
