@@ -1,4 +1,6 @@
 #include "platform/MessageBox.h"
+#include "platform/OpenWithDialog.h"
+#include "platform/ShellOpen.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -18,6 +20,15 @@ int main(int argc, char** argv)
     });
     SetFileDialogHandler([](const FileDialogCall& c) {
         ADD_FAILURE() << "unexpected file dialog: " << c.title.toStdString();
+        return QString();
+    });
+    // Likewise no test starts a program or opens a document for real.
+    SetShellLaunchHandler([](const ShellLaunch& l) {
+        ADD_FAILURE() << "unexpected launch: " << (l.program + l.document).toStdString();
+        return false;
+    });
+    SetOpenWithHandler([](const QString& file) {
+        ADD_FAILURE() << "unexpected Open With dialog: " << file.toStdString();
         return QString();
     });
     return RUN_ALL_TESTS();

@@ -60,3 +60,21 @@ FileDialogAnswer::~FileDialogAnswer()
 {
     SetFileDialogHandler(previous_);
 }
+
+ShellLaunchRecorder::ShellLaunchRecorder()
+{
+    previousLaunch_ = SetShellLaunchHandler([this](const ShellLaunch& l) {
+        launches_.push_back(l);
+        return l.kind == ShellLaunch::OpenDocument ? openResult : startResult;
+    });
+    previousOpenWith_ = SetOpenWithHandler([this](const QString& file) {
+        asked_.push_back(file);
+        return openWithAnswer;
+    });
+}
+
+ShellLaunchRecorder::~ShellLaunchRecorder()
+{
+    SetShellLaunchHandler(std::move(previousLaunch_));
+    SetOpenWithHandler(std::move(previousOpenWith_));
+}

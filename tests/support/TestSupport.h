@@ -1,5 +1,7 @@
 #pragma once
 #include "platform/MessageBox.h"
+#include "platform/OpenWithDialog.h"
+#include "platform/ShellOpen.h"
 
 #include <QTemporaryDir>
 #include <QString>
@@ -48,4 +50,24 @@ private:
     QString answer_;
     std::vector<FileDialogCall> calls_;
     FileDialogHandler previous_;
+};
+
+// Records every program start and document opening instead of doing it, and
+// answers the Open With dialog. startResult/openResult: what the desktop
+// "reports" for each kind; openWithAnswer: the program chosen (empty: Cancel).
+class ShellLaunchRecorder {
+public:
+    ShellLaunchRecorder();
+    ~ShellLaunchRecorder();
+    bool startResult = true;
+    bool openResult = true;
+    QString openWithAnswer;
+    const std::vector<ShellLaunch>& launches() const { return launches_; }
+    const std::vector<QString>& openWithAsked() const { return asked_; }
+
+private:
+    std::vector<ShellLaunch> launches_;
+    std::vector<QString> asked_;
+    ShellLaunchHandler previousLaunch_;
+    OpenWithHandler previousOpenWith_;
 };
