@@ -1,0 +1,660 @@
+#include "link/LinkEngine.h"
+
+#include "common/ModbusRtu.h"
+#include "link/CommLog.h"
+#include "link/DecodeReadReply.h"
+#include "params/ChannelPalette.h"
+#include "platform/NumberText.h"
+#include "platform/SerialPort.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+// Download steps: 500 + n range, 520 + n name, 540 + n channel (n = 1..6).
+bool IsRangeStep(int32_t c) { return c >= CMD_DOWNLOAD_RANGE + 1 && c <= CMD_DOWNLOAD_RANGE + 6; }
+bool IsNameStep(int32_t c) { return c >= CMD_DOWNLOAD_NAME + 1 && c <= CMD_DOWNLOAD_NAME + 6; }
+bool IsChannelStep(int32_t c) { return c >= CMD_DOWNLOAD_CHANNEL + 1 && c <= CMD_DOWNLOAD_CHANNEL + 6; }
+bool IsReadBlock(int32_t c) { return c >= CMD_READ_COMMON && c <= CMD_READ_COMMON + 12; }
+bool IsUploadBlock(int32_t c) { return c >= CMD_UPLOAD_COMMON && c <= CMD_UPLOAD_COMMON + 12; }
+
+// Commands addressed to the selected recorder rather than to PollIndex.
+bool IsParameterCommand(int32_t c)
+{
+    return IsReadBlock(c) || IsUploadBlock(c) || IsRangeStep(c) || IsNameStep(c) || IsChannelStep(c)
+        || c == CMD_DOWNLOAD_COMMON1 || c == CMD_DOWNLOAD_COMMON2 || c == CMD_SEND_FRAME;
+}
+
+void PutWordTo(QByteArray& data, uint16_t v)
+{
+    data.append(char(v >> 8));
+    data.append(char(v & 0xFF));
+}
+
+void PutLongTo(QByteArray& data, uint32_t v)
+{
+    PutWordTo(data, uint16_t(v >> 16));
+    PutWordTo(data, uint16_t(v & 0xFFFF));
+}
+
+// Channel keys of the 83-register channel write, in register order, each a
+// 16-bit (false) or 32-bit (true) field.
+struct FieldRef {
+    const char* key;
+    bool wide;
+};
+constexpr FieldRef kChannelWriteFields[] = {
+    {"SCALE_ONOFF", false},   {"FP_LOCATE", false},       {"UNIT_MODE", false},
+    {"READ_MODE", false},     {"READ_TIME", false},       {"COLOR", false},
+    {"MATH_ONOFF", false},    {"MATH_FTYPE", false},      {"MATH_A_CH", false},
+    {"MATH_B_SELECT", false}, {"MATH_B_CH", false},       {"MATH_B_CONST", true},
+    {"USER_RANGE_MAX", true}, {"USER_RANGE_MIN", true},   {"SCALE_RANGE_MAX", true},
+    {"SCALE_RANGE_MIN", true}, {"DISP_RANGE_MAX", true},  {"DISP_RANGE_MIN", true},
+    {"OFFSET_ERROR", true},   {"HIGHPOINT_ERROR", true},  {"LOWPOINT_ERROR", true},
+};
+
+QByteArray ChannelWriteData(const ParamRecord& rec, int ch)
+{
+    QByteArray data;
+    data.reserve(2 * CHANNEL_WRITE_COUNT);
+    for (const FieldRef& f : kChannelWriteFields) {
+        const int off = ParamRecord::KeyOffset(QString::fromLatin1(f.key), ch);
+        if (QByteArrayView(f.key) == "COLOR") {
+            // The record holds the RGB565 word; the recorder wants its palette
+            // index, and a word outside the palette goes as index 0.
+            PutWordTo(data, uint16_t(PaletteIndexOfRgb565(rec.Word(off)).value_or(0)));
+        } else if (f.wide) {
+            PutLongTo(data, rec.Long(off));
+        } else {
+            PutWordTo(data, rec.Word(off));
+        }
+    }
+    for (int a = 1; a <= ParamRecord::kAlarms; ++a) {
+        PutLongTo(data, rec.Long(ParamRecord::AlarmOffset(ch, a, ParamRecord::AL_SV)));
+        PutLongTo(data, rec.Long(ParamRecord::AlarmOffset(ch, a, ParamRecord::AL_HYS)));
+        PutLongTo(data, rec.Long(ParamRecord::AlarmOffset(ch, a, ParamRecord::AL_RATE)));
+        PutWordTo(data, rec.Word(ParamRecord::AlarmOffset(ch, a, ParamRecord::AL_TYPE)));
+        PutWordTo(data, rec.Word(ParamRecord::AlarmOffset(ch, a, ParamRecord::AL_CCH)));
+        PutWordTo(data, rec.Word(ParamRecord::AlarmOffset(ch, a, ParamRecord::AL_TUNIT)));
+        PutWordTo(data, rec.Word(ParamRecord::AlarmOffset(ch, a, ParamRecord::AL_RCD)));
+        PutWordTo(data, rec.Word(ParamRecord::AlarmOffset(ch, a, ParamRecord::AL_RYO)));
+        PutLongTo(data, rec.Long(ParamRecord::AlarmOffset(ch, a, ParamRecord::AL_RYT)));
+    }
+    return data;
+}
+
+QByteArray NameWriteData(const ParamRecord& rec, int ch)
+{
+    QByteArray data = rec.ChannelName(ch).leftJustified(10, '\0', true);
+    data += rec.ChannelUnitName(ch).leftJustified(6, '\0', true);
+    PutWordTo(data, rec.Word(ParamRecord::KeyOffset(u"DISP_ONOFF", ch)));
+    return data;
+}
+
+QByteArray Common1WriteData(const ParamRecord& rec)
+{
+    QByteArray data;
+    for (int row = 1; row <= 16; ++row)
+        PutWordTo(data, rec.CommonWord(row));
+    return data;
+}
+
+QByteArray Common2WriteData(const ParamRecord& rec)
+{
+    QByteArray data;
+    for (int row = 31; row <= 44; ++row)
+        PutWordTo(data, rec.CommonWord(row));
+    for (int k = 1; k <= ParamRecord::kDiCount; ++k) {
+        PutWordTo(data, rec.Word(ParamRecord::DiOffset(k, ParamRecord::DI_LEVEL)));
+        PutWordTo(data, rec.Word(ParamRecord::DiOffset(k, ParamRecord::DI_RCD)));
+        PutWordTo(data, rec.Word(ParamRecord::DiOffset(k, ParamRecord::DI_RYO)));
+        PutLongTo(data, rec.Long(ParamRecord::DiOffset(k, ParamRecord::DI_RYT)));
+    }
+    return data;
+}
+
+} // namespace
+
+LinkEngine::LinkEngine(ZtProgram& program, ISerialPort* port, QObject* parent)
+    : QObject(parent)
+    , prog_(program)
+    , comm_(program.Comm)
+{
+    if (!port) {
+        ownPort_ = std::make_unique<SerialPort>();
+        port = ownPort_.get();
+    }
+    MSComm1 = port;
+
+    // The send tick sets the pace of the whole link: it must not drift.
+    tmrTX.setSingleShot(true);
+    tmrTX.setTimerType(Qt::PreciseTimer);
+    tmrTX.setInterval(kTickMs);
+    tmrRX_TOVR.setSingleShot(true);
+    tmrRX_TOVR.setTimerType(Qt::PreciseTimer);
+    tmrRX_TOVR.setInterval(kReplyTimeoutMs);
+    tmrBall_Send.setSingleShot(true);
+    tmrBall_Send.setInterval(kLampMs);
+    tmrBall_Recv.setSingleShot(true);
+    tmrBall_Recv.setInterval(kLampMs);
+
+    connect(&tmrTX, &QTimer::timeout, this, &LinkEngine::tmrTX_Timer);
+    connect(&tmrRX_TOVR, &QTimer::timeout, this, &LinkEngine::tmrRX_TOVR_Timer);
+    connect(&tmrBall_Send, &QTimer::timeout, this, &LinkEngine::tmrBall_Send_Timer);
+    connect(&tmrBall_Recv, &QTimer::timeout, this, &LinkEngine::tmrBall_Recv_Timer);
+    connect(MSComm1, &ISerialPort::OnComm, this, &LinkEngine::MSComm1_OnComm);
+    connect(MSComm1, &ISerialPort::OutputSent, this, &LinkEngine::OnBytesWritten);
+    connect(MSComm1, &ISerialPort::PortLost, this, &LinkEngine::OnPortError);
+}
+
+LinkEngine::~LinkEngine()
+{
+    tmrTX.stop();
+    tmrRX_TOVR.stop();
+    if (MSComm1) {
+        disconnect(MSComm1, nullptr, this, nullptr);
+        if (MSComm1->IsOpen())
+            MSComm1->Close();
+    }
+}
+
+void LinkEngine::SetTickInterval(int ms) { tmrTX.setInterval(ms); }
+void LinkEngine::SetReplyTimeout(int ms) { tmrRX_TOVR.setInterval(ms); }
+
+bool LinkEngine::IsPortOpen() const { return mOnlinePortOpenCaption != kMenuOpen; }
+
+int32_t LinkEngine::DownloadChannels() const
+{
+    return std::clamp<int32_t>(prog_.ZT.ChannelCount, 0, ParamRecord::kChannels);
+}
+
+int LinkEngine::ReplyLength(int32_t c)
+{
+    if (c == CMD_POLL)
+        return POLL_REPLY_BYTES;
+    if (c == CMD_SCAN)
+        return SCAN_REPLY_BYTES;
+    if (c == CMD_READ_COMMON || c == CMD_UPLOAD_COMMON)
+        return COMMON_REPLY_BYTES;
+    if (IsReadBlock(c) || IsUploadBlock(c))
+        return CHANNEL_REPLY_BYTES;
+    if (IsRangeStep(c) || IsNameStep(c) || IsChannelStep(c) || c == CMD_DOWNLOAD_COMMON1
+        || c == CMD_DOWNLOAD_COMMON2 || c == CMD_SEND_FRAME)
+        return WRITE_REPLY_BYTES;
+    return 0;
+}
+
+QByteArray LinkEngine::BuildRequest(int32_t c, int32_t addr) const
+{
+    const ParamRecord& rec = prog_.Record;
+    if (c == CMD_POLL)
+        return BuildReadFrame(addr, INPUT_BLOCK_FIRST, INPUT_BLOCK_COUNT);
+    if (c == CMD_SCAN)
+        return BuildReadFrame(addr, INPUT_BLOCK_FIRST, PROBE_COUNT);
+    if (c == CMD_READ_COMMON || c == CMD_UPLOAD_COMMON)
+        return BuildReadFrame(addr, COMMON_BLOCK_FIRST, COMMON_BLOCK_COUNT);
+    if (IsReadBlock(c) || IsUploadBlock(c))
+        return BuildReadFrame(addr, ChannelBlockFirst(c % 100), CHANNEL_BLOCK_COUNT);
+    if (IsRangeStep(c)) {
+        const int n = c - CMD_DOWNLOAD_RANGE;
+        QByteArray data;
+        PutWordTo(data, rec.Word(ParamRecord::KeyOffset(u"RANGE_CODE", n)));
+        return BuildWriteFrame(addr, ChannelBlockBase(n) + RANGE_WRITE_OFFSET, data);
+    }
+    if (IsNameStep(c)) {
+        const int n = c - CMD_DOWNLOAD_NAME;
+        return BuildWriteFrame(addr, ChannelBlockBase(n) + NAME_WRITE_OFFSET, NameWriteData(rec, n));
+    }
+    if (IsChannelStep(c)) {
+        const int n = c - CMD_DOWNLOAD_CHANNEL;
+        return BuildWriteFrame(addr, ChannelBlockBase(n) + CHANNEL_WRITE_OFFSET, ChannelWriteData(rec, n));
+    }
+    if (c == CMD_DOWNLOAD_COMMON1)
+        return BuildWriteFrame(addr, COMMON1_WRITE_FIRST, Common1WriteData(rec));
+    if (c == CMD_DOWNLOAD_COMMON2)
+        return BuildWriteFrame(addr, COMMON2_WRITE_FIRST, Common2WriteData(rec));
+    if (c == CMD_SEND_FRAME)
+        return comm_.TxFrame;
+    return {};
+}
+
+// ---------------------------------------------------------------------------
+// The scheduler
+
+void LinkEngine::tmrTX_Timer()
+{
+    tmrTX.stop();
+    try {
+        if (comm_.ForcedPollIndex > -1) {
+            comm_.PollIndex = comm_.ForcedPollIndex;
+            comm_.ForcedPollIndex = -1;
+        }
+        if (comm_.PendingCommand > 0) {
+            comm_.CurrentCommand = comm_.PendingCommand;
+            comm_.PendingCommand = 0;
+            // Another command has taken the scan's place: the scan is over
+            // without its end, as it always was.
+            if (comm_.CurrentCommand != CMD_SCAN)
+                scanning_ = false;
+        }
+
+        // A download never writes channels the recorder does not have (or
+        // the record does not hold): steps beyond DownloadChannels go on with
+        // the next block, so with no channel at all only the two common
+        // blocks are sent.
+        const int32_t n = DownloadChannels();
+        int32_t c = comm_.CurrentCommand;
+        if (IsRangeStep(c) && c - CMD_DOWNLOAD_RANGE > n)
+            c = CMD_DOWNLOAD_NAME + 1;
+        if (IsNameStep(c) && c - CMD_DOWNLOAD_NAME > n)
+            c = CMD_DOWNLOAD_CHANNEL + 1;
+        if (IsChannelStep(c) && c - CMD_DOWNLOAD_CHANNEL > n)
+            c = CMD_DOWNLOAD_COMMON1;
+        comm_.CurrentCommand = c;
+
+        int32_t address = 0;
+        if (IsParameterCommand(c)) {
+            // Counted on the selected recorder's row.
+            comm_.PollIndex = comm_.SelectedIndex;
+            address = comm_.SelectedDevice;
+            // Only a listed recorder is ever addressed (address 0 would reach
+            // every recorder on the line).
+            if (!comm_.IsListed(comm_.PollIndex) || comm_.DeviceIds[size_t(comm_.PollIndex)] != address) {
+                ClosePortState();
+                return;
+            }
+        } else if (ReplyLength(c) > 0) {
+            if (!comm_.IsListed(comm_.PollIndex)) {
+                ClosePortState();
+                return;
+            }
+            address = comm_.DeviceIds[size_t(comm_.PollIndex)];
+        }
+
+        MSComm1->ClearInput();
+        emit SendLampChanged(kSendLampOn);
+        tmrBall_Send.start();
+
+        RequestFrame = BuildRequest(c, address);
+        const int threshold = ReplyLength(c);
+        if (threshold == 0)
+            return; // nothing to send for this code: the link rests until the port is opened anew
+        if (c != CMD_SEND_FRAME)
+            ShowCommData(QStringLiteral("SEND"), RequestFrame, prog_.Tables.sprdComm);
+        MSComm1->SetRThreshold(threshold);
+        if (!MSComm1->IsOpen())
+            return;
+
+        tmrRX_TOVR.start();
+        MSComm1->ClearInput();
+        // RTS frames the transmission for line drivers that need it; it drops
+        // again once the bytes have left (OutputSent).
+        MSComm1->SetRTSEnable(true);
+        rtsRaised_ = true;
+        // The recorders expect one 0x00 after every request.
+        MSComm1->Output(RequestFrame + QByteArray(1, '\0'));
+        if (MSComm1->OutBufferCount() == 0)
+            OnBytesWritten();
+        emit RequestSent(c, address);
+    } catch (const std::exception&) {
+        Recover();
+    }
+}
+
+void LinkEngine::OnBytesWritten()
+{
+    if (rtsRaised_ && MSComm1->OutBufferCount() == 0) {
+        rtsRaised_ = false;
+        MSComm1->SetRTSEnable(false);
+    }
+}
+
+void LinkEngine::ArmTx() { tmrTX.start(); }
+
+// ---------------------------------------------------------------------------
+// Replies and time-outs
+
+void LinkEngine::MSComm1_OnComm(int event)
+{
+    if (event != comEvReceive)
+        return;
+    // An event that outlives the port (a last read after closing) has
+    // nobody to answer.
+    if (!IsPortOpen())
+        return;
+    try {
+        emit RecvLampChanged(kRecvLampOn);
+        tmrBall_Recv.start();
+        tmrRX_TOVR.stop();
+
+        const QByteArray buffer = MSComm1->Input();
+        Grid& log = prog_.Tables.sprdComm;
+        ShowCommData(QStringLiteral("RECV"), buffer, log);
+
+        if (!CheckCrc16(buffer)) {
+            CountUp(LiveTables::kCountCrcErrorCol);
+            const int row = log.MaxRows();
+            for (int col = 1; col <= log.MaxCols(); ++col)
+                log.SetBackColor(row, col, kRed);
+            const int32_t c = comm_.CurrentCommand;
+            RecordFailure();
+            emit ExchangeEnded(c, false);
+            if (IsPortOpen()) {
+                MSComm1->ClearInput();
+                ArmTx();
+            }
+            return;
+        }
+
+        CountUp(LiveTables::kCountOkCol);
+        FailureStreak = 0;
+        const int32_t c = comm_.CurrentCommand;
+        const int function = uint8_t(buffer.at(1));
+        if (function == FC_READ)
+            HandleReadReply(buffer);
+        else if (function == FC_WRITE)
+            HandleWriteEcho();
+        emit ExchangeEnded(c, true);
+        if (IsPortOpen()) {
+            MSComm1->ClearInput();
+            ArmTx();
+        }
+    } catch (const std::exception&) {
+        Recover();
+    }
+}
+
+void LinkEngine::HandleReadReply(const QByteArray& buffer)
+{
+    DecodeReadReply(prog_, comm_.CurrentCommand, buffer);
+    MarkStatusOK(prog_.Tables, comm_.PollIndex + 1);
+
+    const int32_t c = comm_.CurrentCommand;
+    if (c == CMD_POLL) {
+        comm_.PollIndex = NextPollIndex();
+    } else if (c == CMD_SCAN) {
+        if (comm_.SelectedDevice == 0)
+            Select(comm_.PollIndex);
+        if (comm_.IsListed(comm_.PollIndex) && size_t(comm_.PollIndex) < comm_.DevicePresent.size())
+            comm_.DevicePresent[size_t(comm_.PollIndex)] = true;
+        const int32_t next = comm_.NextScanIndex();
+        comm_.ForcedPollIndex = next;
+        if (next != 0) {
+            comm_.PollIndex = next;
+            comm_.PendingCommand = CMD_SCAN;
+        } else {
+            EndScan(true);
+        }
+    } else if (c >= CMD_READ_COMMON && c <= CMD_READ_COMMON + 5) {
+        comm_.CurrentCommand = c + 1;
+    } else if (c == CMD_READ_COMMON + 6) {
+        prog_.ZT.ParamReadDone = true;
+        comm_.CurrentCommand = CMD_POLL;
+    } else if (c >= CMD_UPLOAD_COMMON && c <= CMD_UPLOAD_COMMON + 5) {
+        ShowUploadProgress(c);
+        comm_.CurrentCommand = c + 1;
+    } else if (c == CMD_UPLOAD_COMMON + 6) {
+        ShowProgress(100);
+        ShowMessage(QStringLiteral("Parameter upload complete.(ZT640==>PC)"));
+        if (paramProgress_)
+            paramProgress_->EnableRefresh();
+        comm_.CurrentCommand = CMD_POLL;
+    }
+}
+
+void LinkEngine::HandleWriteEcho()
+{
+    const int32_t c = comm_.CurrentCommand;
+    const int32_t n = DownloadChannels();
+    static const QString kDownloading = QStringLiteral("Parameter downloading...(PC==>ZT640)");
+    if (IsRangeStep(c)) {
+        const int32_t k = c - CMD_DOWNLOAD_RANGE;
+        ShowDownloadProgress(k, kDownloading);
+        comm_.CurrentCommand = k + 1 <= n ? c + 1 : CMD_DOWNLOAD_NAME + 1;
+    } else if (IsNameStep(c)) {
+        const int32_t k = c - CMD_DOWNLOAD_NAME;
+        ShowDownloadProgress(9 * k + n, QStringLiteral("Parameter downloading(PC==>ZT640)"));
+        comm_.CurrentCommand = k + 1 <= n ? c + 1 : CMD_DOWNLOAD_CHANNEL + 1;
+    } else if (IsChannelStep(c)) {
+        const int32_t k = c - CMD_DOWNLOAD_CHANNEL;
+        ShowDownloadProgress(83 * k + 10 * n, kDownloading);
+        comm_.CurrentCommand = k + 1 <= n ? c + 1 : CMD_DOWNLOAD_COMMON1;
+    } else if (c == CMD_DOWNLOAD_COMMON1) {
+        ShowDownloadProgress(93 * n + 16, QStringLiteral("Parameter Downloading(PC==>ZT640)"));
+        comm_.CurrentCommand = CMD_DOWNLOAD_COMMON2;
+    } else if (c == CMD_DOWNLOAD_COMMON2) {
+        ShowDownloadProgress(93 * n + 60, QStringLiteral("Parameter Downloading(PC==>ZT640)"));
+        ShowMessage(QStringLiteral("Parameter download complete.(PC==>ZT640)"));
+        comm_.CurrentCommand = CMD_POLL;
+    } else if (c == CMD_SEND_FRAME) {
+        // The clock window waits for the re-read of what it has just written.
+        comm_.CurrentCommand = CMD_READ_COMMON;
+    }
+}
+
+void LinkEngine::tmrRX_TOVR_Timer()
+{
+    tmrRX_TOVR.stop();
+    if (!IsPortOpen())
+        return;
+    try {
+        MarkStatusNG(prog_.Tables, comm_.PollIndex + 1);
+        CountUp(LiveTables::kCountTimeOverCol);
+        const int32_t c = comm_.CurrentCommand;
+        RecordFailure();
+        emit ExchangeEnded(c, false);
+        if (IsPortOpen())
+            ArmTx();
+    } catch (const std::exception&) {
+        Recover();
+    }
+}
+
+void LinkEngine::RecordFailure()
+{
+    ++FailureStreak;
+    if (FailureStreak < 3)
+        return; // the next tick sends the same request to the same recorder again
+    FailureStreak = 0;
+
+    if (comm_.CurrentCommand == CMD_SCAN) {
+        const int32_t address = comm_.IsListed(comm_.PollIndex) ? comm_.DeviceIds[size_t(comm_.PollIndex)] : 0;
+        emit StatusPanelChanged(kLinkPanel, QStringLiteral("Device [%1] ==> COMM.Error").arg(address));
+        if (comm_.IsListed(comm_.PollIndex) && size_t(comm_.PollIndex) < comm_.DevicePresent.size())
+            comm_.DevicePresent[size_t(comm_.PollIndex)] = false;
+        const int32_t next = comm_.NextScanIndex();
+        comm_.ForcedPollIndex = next;
+        if (next != 0) {
+            comm_.PollIndex = next;
+            comm_.PendingCommand = CMD_SCAN;
+        } else {
+            EndScan(false);
+        }
+        return;
+    }
+
+    comm_.ForcedPollIndex = comm_.FindPresentDevice(comm_.PollIndex + 1);
+    if (comm_.ForcedPollIndex == -1)
+        comm_.PollIndex = comm_.FindPresentDevice(0);
+    // The silent read is the link's own work: a recorder that does not
+    // answer it must not stop the polling of the others.
+    if (IsReadBlock(comm_.CurrentCommand))
+        comm_.CurrentCommand = CMD_POLL;
+}
+
+void LinkEngine::EndScan(bool onGoodReply)
+{
+    const bool anyPresent = std::any_of(comm_.DevicePresent.begin(), comm_.DevicePresent.end(),
+                                        [](bool b) { return b; });
+    if (!anyPresent) {
+        ClosePortState();
+        return;
+    }
+    scanning_ = false;
+    emit StatusPanelChanged(kLinkPanel, QString());
+    emit SetPortClosedState(false);
+
+    // The silent read and the single-recorder windows need a recorder that
+    // answers: when the selected one did not, the first present one takes
+    // its place.
+    const bool selectedPresent = comm_.IsListed(comm_.SelectedIndex)
+        && comm_.DeviceIds[size_t(comm_.SelectedIndex)] == comm_.SelectedDevice
+        && size_t(comm_.SelectedIndex) < comm_.DevicePresent.size()
+        && comm_.DevicePresent[size_t(comm_.SelectedIndex)];
+    if (!selectedPresent)
+        Select(comm_.FindPresentDevice(0));
+
+    if (onGoodReply)
+        comm_.CurrentCommand = CMD_READ_COMMON;
+    else
+        comm_.PendingCommand = CMD_READ_COMMON;
+}
+
+int32_t LinkEngine::NextPollIndex() const
+{
+    const int32_t k = comm_.FindPresentDevice(comm_.PollIndex + 1);
+    return k != -1 ? k : comm_.FindPresentDevice(0);
+}
+
+// ---------------------------------------------------------------------------
+// Port, selection, lamps
+
+void LinkEngine::mOnlinePortOpen_Click()
+{
+    if (IsPortOpen()) {
+        ClosePortState();
+        return;
+    }
+    // Nothing could be scanned: the port stays closed.
+    if (comm_.LastDeviceIndex < 0 || comm_.DeviceIds.empty())
+        return;
+
+    const int number = int(WholeNumberText(comm_.CommPort.mid(3)));
+    MSComm1->SetCommPort(number);
+    MSComm1->SetSettings(comm_.CommBaud + "," + comm_.CommParity + "," + comm_.CommDataBits + ","
+                         + comm_.CommStopBits);
+    if (!MSComm1->IsOpen())
+        MSComm1->Open();
+    if (!MSComm1->IsOpen())
+        return;
+
+    mOnlinePortOpenCaption = kMenuClose;
+    emit PortCaptionChanged(kMenuClose, kButtonClose);
+    prog_.Tables.sprdComm.SetMaxRows(0);
+    comm_.PendingCommand = CMD_SCAN;
+    comm_.ForcedPollIndex = 0;
+    prog_.ZT.TrendCount = 0;
+    FailureStreak = 0;
+    scanning_ = true;
+    ArmTx();
+}
+
+void LinkEngine::ClosePortState()
+{
+    tmrTX.stop();
+    tmrRX_TOVR.stop();
+    scanning_ = false;
+    rtsRaised_ = false;
+    if (MSComm1->IsOpen())
+        MSComm1->Close();
+    mOnlinePortOpenCaption = kMenuOpen;
+    emit PortCaptionChanged(kMenuOpen, kButtonOpen);
+    comm_.ForcedPollIndex = -1;
+    comm_.PendingCommand = 0;
+    emit SetPortClosedState(true);
+}
+
+void LinkEngine::OnPortError(const QString& text)
+{
+    // The device went away under an open port: end as a closed port so that
+    // the user can open it again.
+    if (!IsPortOpen())
+        return;
+    emit StatusPanelChanged(kLinkPanel, text);
+    ClosePortState();
+}
+
+void LinkEngine::Recover()
+{
+    if (!IsPortOpen())
+        return;
+    if (MSComm1->IsOpen()) {
+        tmrRX_TOVR.stop();
+        ArmTx();
+    } else {
+        ClosePortState();
+    }
+}
+
+void LinkEngine::sprdStatus_Click(int /*col*/, int row)
+{
+    if (row < 1 || !comm_.IsListed(row - 1))
+        return;
+    Select(row - 1);
+    // During the presence scan the choice waits for the scan's end, whose
+    // silent read reads it; a read now would cut the scan short.
+    if (scanning_)
+        return;
+    comm_.PendingCommand = CMD_READ_COMMON;
+    comm_.ForcedPollIndex = row - 1;
+}
+
+void LinkEngine::Select(int32_t index)
+{
+    if (!comm_.IsListed(index))
+        return;
+    comm_.SelectedIndex = index;
+    comm_.SelectedDevice = comm_.DeviceIds[size_t(index)];
+    comm_.FindSelectedIndex();
+    emit SelectedDeviceChanged(QString::number(comm_.SelectedDevice));
+}
+
+void LinkEngine::tmrBall_Send_Timer()
+{
+    tmrBall_Send.stop();
+    emit SendLampChanged(kLampOff);
+}
+
+void LinkEngine::tmrBall_Recv_Timer()
+{
+    tmrBall_Recv.stop();
+    emit RecvLampChanged(kLampOff);
+}
+
+// ---------------------------------------------------------------------------
+// Counters and progress
+
+void LinkEngine::CountUp(int column)
+{
+    Grid& g = prog_.Tables.sprdCommState;
+    const int row = comm_.PollIndex + 1;
+    g.SetText(row, column, IntText(WholeNumberText(g.Text(row, column)) + 1));
+}
+
+void LinkEngine::ShowUploadProgress(int32_t c)
+{
+    const int32_t n = c - CMD_UPLOAD_COMMON;
+    const int32_t done = n == 0 ? 74 : 193 * n + 74;
+    ShowProgress(int(RoundHalfEven(done * 100.0 / 1232.0)));
+    ShowMessage(QStringLiteral("Parameter uploading...(ZT640==>PC)"));
+}
+
+void LinkEngine::ShowDownloadProgress(int32_t done, const QString& message)
+{
+    const int32_t total = 93 * DownloadChannels() + 60;
+    ShowProgress(int(RoundHalfEven(done * 100.0 / total)));
+    ShowMessage(message);
+}
+
+void LinkEngine::ShowProgress(int value)
+{
+    if (paramProgress_)
+        paramProgress_->SetProgress(value, QString::number(value) + "%");
+}
+
+void LinkEngine::ShowMessage(const QString& text)
+{
+    if (paramProgress_)
+        paramProgress_->SetMessage(text);
+}

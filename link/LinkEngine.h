@@ -1,0 +1,152 @@
+#pragma once
+#include "link/ZtProgram.h"
+#include "platform/Colour.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <cstdint>
+#include <memory>
+
+class ISerialPort;
+
+// What the link writes into the parameter editor while it is open: the
+// message label lblMsg, the progress bar XProgress1 (value and its "37%"
+// text) and the editor's one-shot refresh timer tmrRefresh. The editor
+// registers itself with the link while it is open; with nobody registered the
+// writes are skipped and the link runs the same.
+class IParamProgress {
+public:
+    virtual ~IParamProgress() = default;
+    virtual void SetMessage(const QString& text) = 0;              // lblMsg
+    virtual void SetProgress(int value, const QString& text) = 0;  // XProgress1
+    virtual void EnableRefresh() = 0;                              // tmrRefresh
+};
+
+// The link to the recorders: the request scheduler (tmrTX_Timer), the reply
+// handling (MSComm1_OnComm, tmrRX_TOVR_Timer), port open/close, recorder
+// selection and the three-failure rule. It has no window of its own: it
+// writes the live tables of the program set and tells the main window what to
+// show through its signals. Everything runs on the thread that owns it.
+//
+// One request is outstanding at any time: tmrTX is off from the start of a
+// tick until the reply handler or the reply time-out turns it on again.
+class LinkEngine : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kTickMs = 50;          // tmrTX, one-shot
+    static constexpr int kReplyTimeoutMs = 1000; // tmrRX_TOVR
+    static constexpr int kLampMs = 100;          // tmrBall_Send, tmrBall_Recv
+
+    static constexpr OleColor kSendLampOn = 0x0000FFu; // red
+    static constexpr OleColor kRecvLampOn = 0x00FF00u; // green
+    static constexpr OleColor kLampOff = 0x000000u;
+
+    // The status-bar panel the link writes its messages into.
+    static constexpr int kLinkPanel = 4;
+
+    inline static const QString kMenuOpen = QStringLiteral("&Port Open");
+    inline static const QString kMenuClose = QStringLiteral("&Port Close");
+    inline static const QString kButtonOpen = QStringLiteral("Port Open");
+    inline static const QString kButtonClose = QStringLiteral("Port Close");
+
+    // port: the serial port to use (not owned); null = the program's real
+    // serial port, owned by the link.
+    explicit LinkEngine(ZtProgram& program, ISerialPort* port = nullptr, QObject* parent = nullptr);
+    ~LinkEngine() override;
+
+    // Intervals (tests shorten them; the program keeps the defaults).
+    void SetTickInterval(int ms);
+    void SetReplyTimeout(int ms);
+    int ReplyTimeout() const { return tmrRX_TOVR.interval(); }
+
+    ISerialPort& Port() { return *MSComm1; }
+    bool IsPortOpen() const;
+    // The caption of the port menu item: "&Port Open" while the port is closed.
+    const QString& PortMenuCaption() const { return mOnlinePortOpenCaption; }
+    // True from the port opening until the presence scan has ended (or been
+    // replaced by another command).
+    bool Scanning() const { return scanning_; }
+
+    void RegisterParamProgress(IParamProgress* editor) { paramProgress_ = editor; }
+    void UnregisterParamProgress(IParamProgress* editor)
+    {
+        if (paramProgress_ == editor)
+            paramProgress_ = nullptr;
+    }
+
+    // The number of channels a download writes: the smaller of ChannelCount
+    // and 6 (the parameter record holds six channel blocks).
+    int32_t DownloadChannels() const;
+
+    // Builds the request of a command for the current state (address,
+    // registers, data from the parameter record), CRC included; empty for a
+    // code the scheduler does not know. `address` is byte 0.
+    QByteArray BuildRequest(int32_t command, int32_t address) const;
+    // The receive threshold of a command: the length of its expected reply;
+    // 0 for a code the scheduler does not know.
+    static int ReplyLength(int32_t command);
+
+    // Handlers (public so the main window and tests can drive them).
+    void tmrTX_Timer();
+    void MSComm1_OnComm(int event);
+    void tmrRX_TOVR_Timer();
+    void mOnlinePortOpen_Click();
+    void sprdStatus_Click(int col, int row);
+    void tmrBall_Send_Timer();
+    void tmrBall_Recv_Timer();
+
+    int32_t FailureStreak = 0; // consecutive failed exchanges of the whole link
+    QByteArray RequestFrame;   // the frame of the last request built
+
+signals:
+    // The port opened or closed: the captions of the menu item and of
+    // toolbar button 3.
+    void PortCaptionChanged(const QString& menuCaption, const QString& buttonText);
+    // Menus and toolbar for the closed (true) or open (false) port.
+    void SetPortClosedState(bool closed);
+    void SendLampChanged(OleColor color); // shpSend back colour
+    void RecvLampChanged(OleColor color); // shpRecv back colour
+    void StatusPanelChanged(int panel, const QString& text);
+    void SelectedDeviceChanged(const QString& text); // lblMC_No caption
+    // A request has been written to the port / a reply or time-out has ended
+    // an exchange (for observers such as the benchmark).
+    void RequestSent(int32_t command, int32_t address);
+    void ExchangeEnded(int32_t command, bool good);
+
+private:
+    void RecordFailure();
+    void EndScan(bool onGoodReply);
+    int32_t NextPollIndex() const;
+    void HandleReadReply(const QByteArray& buffer);
+    void HandleWriteEcho();
+    void ClosePortState();
+    void CountUp(int column);
+    void Select(int32_t index);
+    void ShowUploadProgress(int32_t command);
+    void ShowDownloadProgress(int32_t done, const QString& message);
+    void ShowProgress(int value);
+    void ShowMessage(const QString& text);
+    // After a fault inside a handler: re-arm the link, or close the port when
+    // it cannot go on, so it never sits idle with the port open.
+    void Recover();
+    void ArmTx();
+    void OnBytesWritten();
+    void OnPortError(const QString& text);
+
+    ZtProgram& prog_;
+    mdlComm& comm_;
+    std::unique_ptr<ISerialPort> ownPort_;
+    ISerialPort* MSComm1 = nullptr;
+
+    QTimer tmrTX;
+    QTimer tmrRX_TOVR;
+    QTimer tmrBall_Send;
+    QTimer tmrBall_Recv;
+
+    QString mOnlinePortOpenCaption = kMenuOpen;
+    bool scanning_ = false;
+    bool rtsRaised_ = false;
+    IParamProgress* paramProgress_ = nullptr;
+};

@@ -1,0 +1,652 @@
+// The link's scheduler and reply handling against simulated recorders on an
+// in-process line (no pseudo-terminal): short intervals, every frame and every
+// progress step checked. The same scenarios over a real pseudo-terminal are in
+// LinkEnginePtyTest.cpp.
+#include "common/ModbusRtu.h"
+#include "link/LinkEngine.h"
+#include "link/LiveTables.h"
+#include "params/ParamRecord.h"
+#include "platform/NumberText.h"
+#include "platform/SerialPort.h"
+#include "sim/SimBus.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+QByteArray Hex(const char* text) { return QByteArray::fromHex(text); }
+
+bool WaitFor(const std::function<bool()>& done, int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(1);
+    }
+    return true;
+}
+
+// A serial line whose far end is a SimBus in this process: what the link
+// writes is fed to the bus, the replies come back through the event loop.
+class LoopPort : public ISerialPort {
+public:
+    explicit LoopPort(SimBus* bus = nullptr) : bus_(bus) {}
+
+    void SetCommPort(int number) override { number_ = number; }
+    int CommPort() const override { return number_; }
+    bool SetSettings(const QString& s) override { settings_ = s; return true; }
+    QString Settings() const override { return settings_; }
+    bool Open() override { open_ = canOpen; ++opens; return open_; }
+    void Close() override { open_ = false; in_.Clear(); }
+    bool IsOpen() const override { return open_; }
+    QString LastErrorText() const override { return {}; }
+    void ClearInput() override { in_.Clear(); }
+    int InBufferCount() const override { return in_.Count(); }
+    void SetRThreshold(int n) override { in_.SetThreshold(n); thresholds.push_back(n); }
+    int RThreshold() const override { return in_.Threshold(); }
+    QByteArray Input() override { return in_.TakeAll(); }
+    bool Output(const QByteArray& bytes) override
+    {
+        if (!open_)
+            return false;
+        wire += bytes;
+        rtsWhileWriting.push_back(rts_);
+        pendingOut_ = int(bytes.size());
+        // The bytes leave a moment later, as on a real line.
+        QTimer::singleShot(0, this, [this] { pendingOut_ = 0; emit OutputSent(); });
+        if (bus_) {
+            for (const SimReply& r : bus_->Feed(bytes)) {
+                const QByteArray reply = r.bytes;
+                QTimer::singleShot(r.delayMs, this, [this, reply] { Deliver(reply); });
+            }
+        }
+        return true;
+    }
+    int OutBufferCount() const override { return pendingOut_; }
+    void SetRTSEnable(bool on) override { rts_ = on; rtsLog.push_back(on); }
+    bool RTSEnable() const override { return rts_; }
+
+    void Deliver(const QByteArray& bytes)
+    {
+        if (open_ && in_.Append(bytes))
+            emit OnComm(comEvReceive);
+    }
+    void Lose() { open_ = false; emit PortLost(QStringLiteral("device removed")); }
+
+    bool canOpen = true;
+    int opens = 0;
+    QByteArray wire;
+    std::vector<int> thresholds;
+    std::vector<bool> rtsLog;
+    std::vector<bool> rtsWhileWriting;
+
+private:
+    SimBus* bus_;
+    SerialReceiveBuffer in_;
+    int number_ = 0;
+    QString settings_;
+    bool open_ = false;
+    bool rts_ = false;
+    int pendingOut_ = 0;
+};
+
+struct ProgressLog : IParamProgress {
+    void SetMessage(const QString& t) override { messages.push_back(t); }
+    void SetProgress(int v, const QString& t) override { values.push_back(v); texts.push_back(t); }
+    void EnableRefresh() override { ++refreshes; }
+    std::vector<QString> messages;
+    std::vector<int> values;
+    std::vector<QString> texts;
+    int refreshes = 0;
+};
+
+void ListRecorders(ZtProgram& p, const std::vector<int>& ids)
+{
+    ClearRecorderRows(p.Tables);
+    for (int id : ids)
+        AddRecorderRow(p.Tables, id);
+    p.Comm.DeviceIds.assign(ids.begin(), ids.end());
+    p.Comm.DevicePresent.assign(ids.size(), false);
+    p.Comm.LastDeviceIndex = int32_t(ids.size()) - 1;
+    p.Comm.CommPort = "COM3";
+    p.Comm.CommBaud = "19200";
+    p.Comm.CommParity = "N";
+    p.Comm.CommDataBits = "8";
+    p.Comm.CommStopBits = "1";
+}
+
+struct Sent {
+    int32_t command;
+    int32_t address;
+    bool operator==(const Sent&) const = default;
+};
+
+// A program set, a bus with recorders, the link between them.
+struct Rig {
+    explicit Rig(const std::vector<int>& ids, const std::vector<int>& playing = {})
+        : port(&bus)
+        , link(prog, &port)
+    {
+        ListRecorders(prog, ids);
+        for (int a : playing.empty() ? ids : playing)
+            bus.AddRecorder(a);
+        link.SetTickInterval(1);
+        link.SetReplyTimeout(40);
+        QObject::connect(&link, &LinkEngine::RequestSent, [this](int32_t c, int32_t a) { sent.push_back({c, a}); });
+        QObject::connect(&link, &LinkEngine::StatusPanelChanged, [this](int panel, const QString& t) {
+            if (panel == 4)
+                panel4 = t;
+        });
+        QObject::connect(&link, &LinkEngine::SetPortClosedState, [this](bool closed) { closedStates.push_back(closed); });
+        QObject::connect(&link, &LinkEngine::SelectedDeviceChanged, [this](const QString& t) { lblMC_No = t; });
+    }
+    // Opens the port and waits until the silent read has ended and polling runs.
+    void OpenAndSettle()
+    {
+        link.mOnlinePortOpen_Click();
+        ASSERT_TRUE(link.IsPortOpen());
+        ASSERT_TRUE(WaitFor([&] { return prog.ZT.ParamReadDone && prog.Comm.CurrentCommand == CMD_POLL; }, 5000));
+    }
+    std::vector<int32_t> Commands(size_t from = 0) const
+    {
+        std::vector<int32_t> out;
+        for (size_t i = from; i < sent.size(); ++i)
+            out.push_back(sent[i].command);
+        return out;
+    }
+    QString Count(int row, int col) const { return prog.Tables.sprdCommState.Text(row, col); }
+
+    ZtProgram prog;
+    SimBus bus;
+    LoopPort port;
+    LinkEngine link;
+    std::vector<Sent> sent;
+    QString panel4 = "(untouched)";
+    QString lblMC_No;
+    std::vector<bool> closedStates;
+};
+
+std::vector<int32_t> Steps(std::initializer_list<std::pair<int, int>> ranges)
+{
+    std::vector<int32_t> out;
+    for (auto [a, b] : ranges)
+        for (int c = a; c <= b; ++c)
+            out.push_back(c);
+    return out;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Frames
+
+TEST(LinkEngineFrames, ReadFramesOfTheRegisterMap)
+{
+    ZtProgram prog;
+    LoopPort port;
+    LinkEngine link(prog, &port);
+    EXPECT_EQ(link.BuildRequest(CMD_POLL, 1), Hex("0103753100 2F4FD5"));
+    EXPECT_EQ(link.BuildRequest(CMD_SCAN, 1), Hex("01037531 00028FC8"));
+    EXPECT_EQ(link.BuildRequest(CMD_READ_COMMON, 1), Hex("01039C41004ABA79"));
+    EXPECT_EQ(link.BuildRequest(CMD_UPLOAD_COMMON, 1), Hex("01039C41004ABA79"));
+    EXPECT_EQ(link.BuildRequest(CMD_READ_COMMON + 1, 1), Hex("01039CA5005DBA40"));
+    EXPECT_EQ(link.BuildRequest(CMD_UPLOAD_COMMON + 12, 7).mid(0, 6), Hex("0703A0F1005D")); // 41201
+    EXPECT_TRUE(link.BuildRequest(CMD_DOWNLOAD_RANGE + 7, 1).isEmpty());
+    EXPECT_TRUE(link.BuildRequest(CMD_READ_COMMON + 13, 1).isEmpty());
+    EXPECT_TRUE(link.BuildRequest(12345, 1).isEmpty());
+
+    struct { int32_t command; int threshold; } table[] = {
+        {CMD_POLL, 99}, {CMD_SCAN, 9}, {100, 153}, {200, 153}, {101, 191}, {212, 191},
+        {501, 8}, {526, 8}, {546, 8}, {553, 8}, {554, 8}, {601, 8}, {0, 0}, {507, 0}, {113, 0},
+    };
+    for (auto& t : table) {
+        EXPECT_EQ(LinkEngine::ReplyLength(t.command), t.threshold) << t.command;
+    }
+}
+
+TEST(LinkEngineFrames, DownloadFramesCarryTheRecord)
+{
+    ZtProgram prog;
+    LoopPort port;
+    LinkEngine link(prog, &port);
+    ParamRecord& rec = prog.Record;
+    rec.SetWord(ParamRecord::KeyOffset(u"RANGE_CODE", 2), 0x0105);
+    const int name = ParamRecord::KeyOffset(u"CH_NAME", 1);
+    const char* temp = "TEMP";
+    for (int i = 0; i < 4; ++i)
+        rec.SetWord(name + 2 * i, uint16_t(0x4100 | uint8_t(temp[i]))); // high bytes never go out
+    rec.SetWord(ParamRecord::KeyOffset(u"DISP_ONOFF", 1), 1);
+    rec.SetWord(ParamRecord::KeyOffset(u"COLOR", 1), 0x1234);
+    rec.SetWord(ParamRecord::KeyOffset(u"COLOR", 2), 0x7BE0);
+    rec.SetFloat(ParamRecord::KeyOffset(u"MATH_B_CONST", 1), 100.0f);
+    rec.SetLong(ParamRecord::AlarmOffset(1, 1, ParamRecord::AL_RYT), 100000);
+    rec.SetLong(ParamRecord::AlarmOffset(1, 4, ParamRecord::AL_RYT), 7);
+    rec.SetWord(ParamRecord::CommonOffset(1), 1);
+    rec.SetWord(ParamRecord::CommonOffset(16), 0x0203);
+    rec.SetWord(ParamRecord::CommonOffset(31), 5);
+    rec.SetLong(ParamRecord::DiOffset(6, ParamRecord::DI_RYT), 0x01020304);
+
+    const QByteArray range = link.BuildRequest(CMD_DOWNLOAD_RANGE + 2, 1);
+    ASSERT_EQ(range.size(), 11);
+    EXPECT_EQ(range.left(9), Hex("01109D120001010105")); // 40210 x 1
+    EXPECT_TRUE(CheckCrc16(range));
+
+    const QByteArray names = link.BuildRequest(CMD_DOWNLOAD_NAME + 1, 1);
+    ASSERT_EQ(names.size(), 27);
+    EXPECT_EQ(names.left(7), Hex("01109CA5000909"));
+    EXPECT_EQ(names.mid(7, 10), Hex("54454D50000000000000"));
+    EXPECT_EQ(names.mid(7 + 16, 2), Hex("0001"));
+
+    const QByteArray ch1 = link.BuildRequest(CMD_DOWNLOAD_CHANNEL + 1, 1);
+    ASSERT_EQ(ch1.size(), 175);
+    EXPECT_EQ(ch1.left(7), Hex("01109CAF005353"));
+    const QByteArray data = ch1.mid(7, 166);
+    EXPECT_EQ(data.mid(10, 2), Hex("0000"));     // COLOR 0x1234: none of the palette
+    EXPECT_EQ(data.mid(22, 4), Hex("42C80000")); // MATH_B_CONST 100.0
+    EXPECT_EQ(data.mid(84, 4), Hex("000186A0")); // ALARM01_RYT 100000
+    EXPECT_EQ(data.mid(162, 4), Hex("00000007")); // ALARM04_RYT
+    EXPECT_EQ(link.BuildRequest(CMD_DOWNLOAD_CHANNEL + 2, 1).mid(7 + 10, 2), Hex("000B"));
+
+    const QByteArray c1 = link.BuildRequest(CMD_DOWNLOAD_COMMON1, 1);
+    ASSERT_EQ(c1.size(), 41);
+    EXPECT_EQ(c1.left(9), Hex("01109C41001010 0001"));
+    EXPECT_EQ(c1.mid(7 + 30, 2), Hex("0203"));
+    const QByteArray c2 = link.BuildRequest(CMD_DOWNLOAD_COMMON2, 1);
+    ASSERT_EQ(c2.size(), 97);
+    EXPECT_EQ(c2.left(9), Hex("01109C5F002C2C0005"));
+    EXPECT_EQ(c2.mid(7 + 84, 4), Hex("01020304")); // DI06_RYT
+}
+
+// ---------------------------------------------------------------------------
+// The scheduler
+
+TEST(LinkEngineScheduler, PollGoesOutWithItsPadRtsAndThreshold)
+{
+    Rig rig({1});
+    rig.OpenAndSettle();
+    rig.port.wire.clear();
+    rig.port.rtsLog.clear();
+    rig.port.thresholds.clear();
+    ASSERT_TRUE(WaitFor([&] { return rig.port.wire.size() >= 9 && !rig.port.rtsLog.empty() && !rig.port.rtsLog.back(); }, 2000));
+    EXPECT_EQ(rig.port.wire.left(9), Hex("0103753100 2F4FD5 00"));
+    EXPECT_EQ(rig.port.thresholds.front(), 99);
+    // RTS up while the frame is handed over, down only once it has left.
+    EXPECT_EQ(rig.port.rtsLog.front(), true);
+    EXPECT_TRUE(rig.port.rtsWhileWriting.back());
+}
+
+TEST(LinkEngineScheduler, TickWithThePortClosedLogsAndStaysIdle)
+{
+    Rig rig({1});
+    rig.prog.Comm.PendingCommand = CMD_POLL;
+    rig.link.tmrTX_Timer();
+    EXPECT_EQ(rig.prog.Tables.sprdComm.MaxRows(), 1);
+    EXPECT_EQ(rig.prog.Tables.sprdComm.Text(1, 0), "SEND");
+    EXPECT_TRUE(rig.port.wire.isEmpty());
+    QTest::qWait(100);
+    EXPECT_TRUE(rig.port.wire.isEmpty());
+    EXPECT_EQ(rig.prog.Tables.sprdComm.MaxRows(), 1);
+}
+
+TEST(LinkEngineScheduler, PreparedFrameGoesOutUnchangedAndUnlogged)
+{
+    Rig rig({1});
+    rig.OpenAndSettle();
+    QByteArray frame = Hex("01109CAE0001010005 0000");
+    AppendCrc16(frame);
+    rig.prog.Comm.TxFrame = frame;
+    rig.prog.ZT.ParamReadDone = false;
+    const int rows = rig.prog.Tables.sprdComm.MaxRows();
+    rig.port.wire.clear();
+    rig.prog.Comm.PendingCommand = CMD_SEND_FRAME;
+    ASSERT_TRUE(WaitFor([&] { return rig.port.wire.contains(frame + QByteArray(1, '\0')); }, 2000));
+    // The frame itself is not logged by the link: the first row after it is its echo.
+    Grid& log = rig.prog.Tables.sprdComm;
+    bool sawFrameLogged = false;
+    for (int r = rows + 1; r <= log.MaxRows(); ++r)
+        sawFrameLogged |= log.Text(r, 0) == "SEND" && log.Text(r, 2) == "10";
+    EXPECT_FALSE(sawFrameLogged);
+    // Then the silent read, with ParamReadDone at its end.
+    ASSERT_TRUE(WaitFor([&] { return rig.prog.ZT.ParamReadDone; }, 3000));
+    EXPECT_EQ(rig.bus.Recorder(1)->Holding(40110), 5);
+    const auto cmds = rig.Commands();
+    const auto it = std::find(cmds.begin(), cmds.end(), CMD_SEND_FRAME);
+    ASSERT_NE(it, cmds.end());
+    EXPECT_EQ(std::vector<int32_t>(it, std::min(it + 8, cmds.end())),
+              (std::vector<int32_t>{601, 100, 101, 102, 103, 104, 105, 106}));
+}
+
+TEST(LinkEngineScheduler, EmptyRecorderListKeepsThePortClosed)
+{
+    Rig rig(std::vector<int>{});
+    rig.link.mOnlinePortOpen_Click();
+    EXPECT_FALSE(rig.link.IsPortOpen());
+    EXPECT_EQ(rig.port.opens, 0);
+    QTest::qWait(20);
+    EXPECT_TRUE(rig.port.wire.isEmpty());
+}
+
+TEST(LinkEngineScheduler, PortThatDoesNotOpenChangesNothing)
+{
+    Rig rig({1});
+    rig.port.canOpen = false;
+    rig.link.mOnlinePortOpen_Click();
+    EXPECT_FALSE(rig.link.IsPortOpen());
+    EXPECT_EQ(rig.link.PortMenuCaption(), "&Port Open");
+    EXPECT_EQ(rig.prog.Comm.PendingCommand, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Scan, selection, three-failure rule
+
+TEST(LinkEngineScan, SilentRecorderIsMarkedAbsentAndSkipped)
+{
+    Rig rig({1, 2, 3});
+    rig.bus.Faults(2).silent = true;
+    rig.OpenAndSettle();
+    EXPECT_EQ(rig.panel4, "");
+    EXPECT_EQ(rig.prog.Comm.DevicePresent, (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(rig.prog.Tables.sprdStatus.Text(2, 2), "NG");
+    EXPECT_EQ(rig.prog.Tables.sprdMon.Text(2, 1), "NG");
+    EXPECT_EQ(rig.Count(2, 2), "3");
+    EXPECT_EQ(rig.closedStates.back(), false);
+    // Scan: 1, 2 three times, 3.
+    std::vector<Sent> scan;
+    for (const Sent& s : rig.sent)
+        if (s.command == CMD_SCAN)
+            scan.push_back(s);
+    ASSERT_EQ(scan.size(), 5u);
+    EXPECT_EQ(scan[1].address, 2);
+    EXPECT_EQ(scan[3].address, 2);
+    EXPECT_EQ(scan[4].address, 3);
+    // Polling alternates between the two present recorders.
+    const size_t from = rig.sent.size();
+    ASSERT_TRUE(WaitFor([&] { return rig.sent.size() >= from + 6; }, 2000));
+    for (size_t i = from; i < from + 6; ++i) {
+        EXPECT_EQ(rig.sent[i].command, CMD_POLL);
+        EXPECT_NE(rig.sent[i].address, 2);
+        if (i > from) {
+            EXPECT_NE(rig.sent[i].address, rig.sent[i - 1].address);
+        }
+    }
+}
+
+TEST(LinkEngineScan, NobodyAnsweringClosesThePortAgain)
+{
+    Rig rig({4, 5}, {9});
+    std::vector<std::pair<QString, QString>> captions;
+    QObject::connect(&rig.link, &LinkEngine::PortCaptionChanged,
+                     [&](const QString& m, const QString& b) { captions.emplace_back(m, b); });
+    rig.link.mOnlinePortOpen_Click();
+    ASSERT_TRUE(WaitFor([&] { return !rig.link.IsPortOpen(); }, 3000));
+    EXPECT_EQ(rig.sent.size(), 6u);
+    EXPECT_FALSE(rig.port.IsOpen());
+    EXPECT_EQ(rig.panel4, "Device [5] ==> COMM.Error");
+    ASSERT_EQ(captions.size(), 2u);
+    EXPECT_EQ(captions.back(), std::make_pair(QString("&Port Open"), QString("Port Open")));
+    EXPECT_EQ(rig.closedStates, std::vector<bool>{true});
+    EXPECT_EQ(rig.prog.Comm.PendingCommand, 0);
+    EXPECT_EQ(rig.prog.Comm.ForcedPollIndex, -1);
+    QTest::qWait(100);
+    EXPECT_EQ(rig.sent.size(), 6u);
+}
+
+TEST(LinkEngineScan, ClosingAndReopeningGivesTheFirstRecorderThreeFreshTries)
+{
+    Rig rig({1}, {9});
+    rig.link.SetReplyTimeout(30);
+    rig.link.mOnlinePortOpen_Click();
+    ASSERT_TRUE(WaitFor([&] { return rig.sent.size() == 2; }, 2000));
+    ASSERT_TRUE(WaitFor([&] { return rig.Count(1, 2) == "2"; }, 2000));
+    rig.link.mOnlinePortOpen_Click(); // close after two time-outs
+    ASSERT_FALSE(rig.link.IsPortOpen());
+    rig.sent.clear();
+    rig.link.mOnlinePortOpen_Click();
+    ASSERT_TRUE(WaitFor([&] { return !rig.link.IsPortOpen(); }, 3000));
+    EXPECT_EQ(rig.sent.size(), 3u);
+}
+
+TEST(LinkEngineScan, SelectedRecorderAbsentGivesWayToTheFirstPresent)
+{
+    Rig rig({1, 2, 3});
+    rig.bus.Faults(1).silent = true;
+    rig.prog.Comm.SelectedDevice = 1;
+    rig.prog.Comm.SelectedIndex = 0;
+    rig.OpenAndSettle();
+    EXPECT_EQ(rig.prog.Comm.SelectedDevice, 2);
+    EXPECT_EQ(rig.prog.Comm.SelectedIndex, 1);
+    EXPECT_EQ(rig.lblMC_No, "2");
+    for (const Sent& s : rig.sent)
+        if (s.command >= 100 && s.command <= 106) {
+            EXPECT_EQ(s.address, 2);
+        }
+}
+
+TEST(LinkEngineScan, ClickDuringTheScanOnlySelects)
+{
+    Rig rig({1, 2, 3});
+    rig.link.SetTickInterval(5);
+    rig.link.mOnlinePortOpen_Click();
+    ASSERT_TRUE(rig.link.Scanning());
+    rig.link.sprdStatus_Click(1, 3);
+    EXPECT_EQ(rig.lblMC_No, "3");
+    EXPECT_EQ(rig.prog.Comm.SelectedDevice, 3);
+    EXPECT_EQ(rig.prog.Comm.SelectedIndex, 2);
+    EXPECT_EQ(rig.prog.Comm.PendingCommand, CMD_SCAN);
+    ASSERT_TRUE(WaitFor([&] { return rig.prog.ZT.ParamReadDone; }, 3000));
+    EXPECT_EQ(rig.prog.Comm.DevicePresent, (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(rig.closedStates.back(), false);
+    // The scan went through all three, then the clicked recorder was read.
+    EXPECT_EQ(rig.Commands(), (std::vector<int32_t>{99, 99, 99, 100, 101, 102, 103, 104, 105, 106}));
+    for (size_t i = 3; i < rig.sent.size(); ++i) {
+        EXPECT_EQ(rig.sent[i].address, 3);
+    }
+}
+
+TEST(LinkEngineScan, ClickOnHeaderOrOutsideTheListDoesNothing)
+{
+    Rig rig({1, 2});
+    for (int row : {0, 3, -1}) {
+        rig.link.sprdStatus_Click(1, row);
+        EXPECT_EQ(rig.prog.Comm.PendingCommand, 0) << row;
+        EXPECT_EQ(rig.prog.Comm.SelectedDevice, 0) << row;
+        EXPECT_EQ(rig.prog.Comm.ForcedPollIndex, 0) << row;
+    }
+}
+
+TEST(LinkEngineFailures, BadCrcThenGoodReplyIsCountedBothWays)
+{
+    Rig rig({1});
+    rig.OpenAndSettle();
+    const QString okBefore = rig.Count(1, 1);
+    rig.bus.Faults(1).badCrc = SimFaults::Crc::BadOnce;
+    ASSERT_TRUE(WaitFor([&] { return rig.Count(1, 3) == "1"; }, 2000));
+    EXPECT_EQ(rig.link.FailureStreak, 1);
+    Grid& log = rig.prog.Tables.sprdComm;
+    const int red = log.MaxRows();
+    ASSERT_TRUE(WaitFor([&] { return rig.link.FailureStreak == 0 && log.MaxRows() >= red + 2; }, 2000));
+    EXPECT_EQ(log.Text(red, 0), "RECV");
+    EXPECT_EQ(log.BackColor(red, 1), std::optional<OleColor>(0xFFu));
+    EXPECT_EQ(log.BackColor(red, log.MaxCols()), std::optional<OleColor>(0xFFu));
+    EXPECT_EQ(log.BackColor(red + 2, 1), std::optional<OleColor>(0xC0FFC0u));
+    EXPECT_GT(WholeNumberText(rig.Count(1, 1)), WholeNumberText(okBefore));
+}
+
+TEST(LinkEngineFailures, ExceptionAndShortRepliesEndAsTimeOuts)
+{
+    for (int mode = 0; mode < 2; ++mode) {
+        Rig rig({1, 2});
+        rig.OpenAndSettle();
+        if (mode == 0)
+            rig.bus.Faults(2).exceptionCode = 2;
+        else
+            rig.bus.Faults(2).shortBy = 3;
+        ASSERT_TRUE(WaitFor([&] { return rig.Count(2, 2) == "3"; }, 3000)) << mode;
+        EXPECT_EQ(rig.Count(2, 3), "") << mode;
+        EXPECT_EQ(rig.prog.Tables.sprdStatus.Text(2, 2), "NG");
+        // Polling goes on with the other recorder.
+        const size_t from = rig.sent.size();
+        ASSERT_TRUE(WaitFor([&] { return rig.sent.size() >= from + 2; }, 2000));
+        EXPECT_TRUE(rig.sent[from].address == 1 || rig.sent[from + 1].address == 1);
+    }
+}
+
+TEST(LinkEngineFailures, SilentReadThatFailsResumesPolling)
+{
+    Rig rig({1, 2});
+    rig.link.SetTickInterval(5);
+    QObject::connect(&rig.link, &LinkEngine::RequestSent, [&](int32_t c, int32_t a) {
+        if (c == CMD_SCAN && a == 2)
+            rig.bus.Faults(1).silent = true; // answers the scan, then falls silent
+    });
+    rig.link.mOnlinePortOpen_Click();
+    ASSERT_TRUE(WaitFor([&] {
+        const auto c = rig.Commands();
+        return std::count(c.begin(), c.end(), CMD_POLL) >= 4;
+    }, 3000));
+    EXPECT_FALSE(rig.prog.ZT.ParamReadDone);
+    const auto cmds = rig.Commands();
+    EXPECT_EQ(std::vector<int32_t>(cmds.begin(), cmds.begin() + 5), (std::vector<int32_t>{99, 99, 100, 100, 100}));
+    EXPECT_EQ(cmds[5], CMD_POLL);
+    EXPECT_EQ(rig.sent[5].address, 2);
+    EXPECT_EQ(rig.prog.Comm.CurrentCommand, CMD_POLL);
+    EXPECT_TRUE(rig.link.IsPortOpen());
+}
+
+TEST(LinkEngineFailures, UploadToASilentRecorderRepeatsUntilAnotherCommand)
+{
+    Rig rig({1, 2});
+    rig.OpenAndSettle();
+    rig.bus.Faults(1).silent = true;
+    rig.prog.Comm.PendingCommand = CMD_UPLOAD_COMMON;
+    ASSERT_TRUE(WaitFor([&] { return rig.Count(1, 2) == "5"; }, 3000));
+    for (const Sent& s : rig.sent)
+        if (s.command >= 200) {
+            EXPECT_EQ(s, (Sent{200, 1}));
+        }
+    rig.prog.Comm.PendingCommand = CMD_POLL;
+    const size_t from = rig.sent.size();
+    ASSERT_TRUE(WaitFor([&] { return rig.sent.size() >= from + 4; }, 2000));
+    EXPECT_EQ(rig.sent.back().command, CMD_POLL);
+}
+
+TEST(LinkEngineFailures, LostDeviceClosesThePort)
+{
+    Rig rig({1});
+    rig.OpenAndSettle();
+    rig.port.Lose();
+    EXPECT_FALSE(rig.link.IsPortOpen());
+    EXPECT_EQ(rig.closedStates.back(), true);
+    EXPECT_EQ(rig.panel4, "device removed");
+    const size_t n = rig.sent.size();
+    QTest::qWait(100);
+    EXPECT_EQ(rig.sent.size(), n);
+}
+
+// ---------------------------------------------------------------------------
+// Upload and download progress
+
+TEST(LinkEngineProgress, UploadShowsItsSteps)
+{
+    Rig rig({1});
+    rig.OpenAndSettle();
+    ProgressLog editor;
+    rig.link.RegisterParamProgress(&editor);
+    rig.prog.Comm.PendingCommand = CMD_UPLOAD_COMMON;
+    ASSERT_TRUE(WaitFor([&] { return editor.refreshes == 1; }, 3000));
+    EXPECT_EQ(editor.values, (std::vector<int>{6, 22, 37, 53, 69, 84, 100}));
+    EXPECT_EQ(editor.texts.front(), "6%");
+    EXPECT_EQ(editor.texts.back(), "100%");
+    EXPECT_EQ(editor.messages.front(), "Parameter uploading...(ZT640==>PC)");
+    EXPECT_EQ(editor.messages.back(), "Parameter upload complete.(ZT640==>PC)");
+    EXPECT_EQ(rig.prog.Comm.CurrentCommand, CMD_POLL);
+    rig.link.UnregisterParamProgress(&editor);
+}
+
+struct DownloadCase {
+    int channelCount;
+    std::vector<int32_t> steps;
+    std::vector<int> progress;
+};
+
+TEST(LinkEngineProgress, DownloadStepsAndProgressByChannelCount)
+{
+    const DownloadCase cases[] = {
+        {6, Steps({{501, 506}, {521, 526}, {541, 546}, {553, 554}}),
+         {0, 0, 0, 1, 1, 1, 2, 4, 5, 7, 8, 10, 23, 37, 50, 63, 77, 90, 93, 100}},
+        {3, Steps({{501, 503}, {521, 523}, {541, 543}, {553, 554}}),
+         {0, 1, 1, 4, 6, 9, 33, 58, 82, 87, 100}},
+        {12, Steps({{501, 506}, {521, 526}, {541, 546}, {553, 554}}),
+         {0, 0, 0, 1, 1, 1, 2, 4, 5, 7, 8, 10, 23, 37, 50, 63, 77, 90, 93, 100}},
+        {0, Steps({{553, 554}}), {27, 100}},
+    };
+    for (const DownloadCase& dc : cases) {
+        Rig rig({1});
+        rig.OpenAndSettle();
+        ProgressLog editor;
+        rig.link.RegisterParamProgress(&editor);
+        // Poll replies of the selected recorder set ChannelCount from its model
+        // code; hold it at the count under test until the download starts.
+        rig.prog.ZT.ChannelCount = dc.channelCount;
+        QObject::connect(&rig.link, &LinkEngine::ExchangeEnded, [&](int32_t c, bool) {
+            if (c == CMD_POLL)
+                rig.prog.ZT.ChannelCount = dc.channelCount;
+        });
+        rig.prog.Record.SetWord(ParamRecord::KeyOffset(u"RANGE_CODE", 1), 17);
+        const size_t from = rig.sent.size();
+        rig.prog.Comm.PendingCommand = CMD_DOWNLOAD_RANGE + 1;
+        ASSERT_TRUE(WaitFor([&] { return !editor.messages.empty()
+                                         && editor.messages.back() == "Parameter download complete.(PC==>ZT640)"; }, 5000))
+            << dc.channelCount;
+        auto cmds = rig.Commands(from);
+        cmds.erase(std::remove(cmds.begin(), cmds.end(), CMD_POLL), cmds.end());
+        EXPECT_EQ(cmds, dc.steps) << dc.channelCount;
+        EXPECT_EQ(editor.values, dc.progress) << dc.channelCount;
+        EXPECT_EQ(editor.texts.back(), "100%");
+        EXPECT_EQ(editor.messages.front(), dc.channelCount ? "Parameter downloading...(PC==>ZT640)"
+                                                           : "Parameter Downloading(PC==>ZT640)");
+        if (dc.channelCount > 0) {
+            EXPECT_EQ(rig.bus.Recorder(1)->Holding(40110), 17);
+        }
+        ASSERT_TRUE(WaitFor([&] { return rig.prog.Comm.CurrentCommand == CMD_POLL; }, 1000));
+        rig.link.UnregisterParamProgress(&editor);
+    }
+}
+
+TEST(LinkEngineProgress, NameStepsSayDownloadingWithoutDots)
+{
+    Rig rig({1});
+    rig.OpenAndSettle();
+    ProgressLog editor;
+    rig.link.RegisterParamProgress(&editor);
+    rig.prog.ZT.ChannelCount = 6;
+    rig.prog.Comm.PendingCommand = CMD_DOWNLOAD_RANGE + 1;
+    ASSERT_TRUE(WaitFor([&] { return editor.messages.size() == 21; }, 5000));
+    const std::vector<QString> expect = {
+        "Parameter downloading...(PC==>ZT640)", "Parameter downloading(PC==>ZT640)",
+        "Parameter downloading...(PC==>ZT640)", "Parameter Downloading(PC==>ZT640)",
+        "Parameter Downloading(PC==>ZT640)", "Parameter download complete.(PC==>ZT640)"};
+    const std::vector<size_t> at = {0, 6, 12, 18, 19, 20};
+    for (size_t i = 0; i < at.size(); ++i) {
+        EXPECT_EQ(editor.messages[at[i]], expect[i]) << at[i];
+    }
+}
+
+TEST(LinkEngineProgress, WithoutAnEditorTheDownloadRunsTheSame)
+{
+    Rig rig({1});
+    rig.OpenAndSettle();
+    rig.prog.ZT.ChannelCount = 6;
+    const size_t from = rig.sent.size();
+    rig.prog.Comm.PendingCommand = CMD_DOWNLOAD_RANGE + 1;
+    ASSERT_TRUE(WaitFor([&] { return rig.sent.size() > from + 21; }, 5000));
+    EXPECT_EQ(rig.sent[from + 19].command, CMD_DOWNLOAD_COMMON2);
+    EXPECT_EQ(rig.sent[from + 20].command, CMD_POLL);
+}
