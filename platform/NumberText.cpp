@@ -46,16 +46,24 @@ double readLeading(const QString& text, bool skipBlanks)
     // Optional exponent: only taken when digits follow it.
     if (i < n && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
         int j = i + 1;
+        // Blanks inside the exponent count as inside the number too.
+        auto skipInExp = [&] {
+            while (skipBlanks && j < n && (text[j] == QLatin1Char(' ') || text[j] == QLatin1Char('\t')))
+                ++j;
+        };
         QByteArray e = "e";
+        skipInExp();
         if (j < n && (text[j] == QLatin1Char('+') || text[j] == QLatin1Char('-'))) {
             e += char(text[j].unicode());
             ++j;
+            skipInExp();
         }
         bool expDigits = false;
         while (j < n && text[j].unicode() >= '0' && text[j].unicode() <= '9') {
             e += char(text[j].unicode());
             expDigits = true;
             ++j;
+            skipInExp();
         }
         if (expDigits)
             s += e;
