@@ -39,6 +39,7 @@ void Grid::SetMaxCols(int cols)
     colHidden_.resize(size_t(cols) + 1, false);
     maxCols_ = cols;
     std::erase_if(spans_, [&](const Span& s) { return s.col > maxCols_; });
+    std::erase_if(headerSpans_, [&](const Span& s) { return s.col > maxCols_; });
     endResetModel();
 }
 
@@ -188,6 +189,18 @@ void Grid::SetHeaderText(int headerRow, int col, const QString& text)
     if (headerRow < 1 || headerRow > headerRows_ || col < 0 || col > maxCols_)
         return;
     headers_[size_t(headerRow - 1)][size_t(col)] = text;
+    emit layoutHintsChanged();
+}
+
+void Grid::AddHeaderSpan(int headerRow, int col, int rows, int cols)
+{
+    if (headerRow < 0 || col < 0 || col > maxCols_ || rows < 1 || cols < 1)
+        return;
+    if (headerRow == 0) {
+        AddSpan(0, col, rows, cols);
+        return;
+    }
+    headerSpans_.push_back({headerRow, col, rows, cols});
     emit layoutHintsChanged();
 }
 

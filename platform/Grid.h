@@ -55,11 +55,17 @@ public:
     std::optional<OleColor> OddRowColor() const { return oddColor_; }
     std::optional<OleColor> EvenRowColor() const { return evenColor_; }
 
-    // Further column-header rows above row 0's headings (header row 1, 2...).
+    // Further column-header rows (header row 1, 2...) shown under row 0's
+    // headings, top to bottom, above the data rows. A span added at row 0
+    // (AddSpan(0, col, rows, cols)) covers header rows 0..rows-1.
     int ColHeaderRows() const { return headerRows_; }
     void SetColHeaderRows(int rows);
     QString HeaderText(int headerRow, int col) const;
     void SetHeaderText(int headerRow, int col, const QString& text);
+    // A span among the header rows that starts below row 0 (header row 1 and
+    // further); Span::row is the header row.
+    void AddHeaderSpan(int headerRow, int col, int rows, int cols);
+    const std::vector<Span>& HeaderSpans() const { return headerSpans_; }
 
     int ActiveRow() const { return activeRow_; }
     int ActiveCol() const { return activeCol_; }
@@ -91,6 +97,7 @@ private:
     std::vector<bool> rowHidden_;
     std::vector<bool> colHidden_;
     std::vector<Span> spans_;
+    std::vector<Span> headerSpans_;
     std::optional<OleColor> oddColor_;
     std::optional<OleColor> evenColor_;
     int headerRows_ = 0;

@@ -50,7 +50,7 @@ void XButton::paintEvent(QPaintEvent*)
         p.setPen(QPen(ToQColor(kBorderColor), 1, Qt::DotLine));
         p.drawRect(r.adjusted(2, 2, -2, -2));
     }
-    p.setPen(isEnabled() ? palette().color(QPalette::Active, QPalette::ButtonText)
-                         : palette().color(QPalette::Disabled, QPalette::ButtonText));
+    // The disabled look is already grey; its text stays dark enough to read.
+    p.setPen(isEnabled() ? palette().color(QPalette::Active, QPalette::ButtonText) : QColor(0x50, 0x50, 0x50));
     p.drawText(rect(), Qt::AlignCenter | Qt::TextShowMnemonic, text());
 }

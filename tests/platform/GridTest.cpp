@@ -1,5 +1,6 @@
 #include "platform/Grid.h"
 
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 TEST(Grid, OutsideReadsEmptyAndWritesNothing)
@@ -38,4 +39,22 @@ TEST(Grid, ClearRangeKeepsColours)
     EXPECT_EQ(g.Text(2, 3), "");
     EXPECT_EQ(g.Text(3, 2), "v");
     EXPECT_EQ(g.BackColor(2, 2), kRed);
+}
+
+TEST(Grid, HeaderSpansBelowRowZero)
+{
+    Grid g(2, 3);
+    QSignalSpy hints(&g, &Grid::layoutHintsChanged);
+    g.SetColHeaderRows(2);
+    g.AddHeaderSpan(1, 2, 2, 1);
+    g.AddHeaderSpan(0, 1, 3, 1); // row 0 spans are ordinary spans
+    g.AddHeaderSpan(1, 9, 1, 1); // outside: ignored
+    ASSERT_EQ(g.HeaderSpans().size(), 1u);
+    EXPECT_EQ(g.HeaderSpans()[0].row, 1);
+    EXPECT_EQ(g.HeaderSpans()[0].col, 2);
+    ASSERT_EQ(g.Spans().size(), 1u);
+    EXPECT_EQ(g.Spans()[0].rows, 3);
+    EXPECT_EQ(hints.count(), 3);
+    g.SetMaxCols(1);
+    EXPECT_TRUE(g.HeaderSpans().empty());
 }
