@@ -415,3 +415,21 @@ TEST_F(ParamConvert, RoundTripExceptions)
         expected.SetWord(R::ChannelOffset(4, 1) + 2 * i, 0);
     EXPECT_EQ(back.Image(), expected.Image());
 }
+
+TEST_F(ParamConvert, RealFieldTexts)
+{
+    struct Case {
+        float value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.0f, "0"}, {-0.0f, "0"}, {0.1f, "0.1"}, {1234.5f, "1234.5"}, {1372.0f, "1372"},
+        {0.0001f, "0.0001"}, {0.00001f, "1E-05"}, {9999999.0f, "9999999"}, {10000000.0f, "1E+07"},
+        {12345678.0f, "1.234568E+07"}, {-270.0f, "-270"}, {1.23456789f, "1.234568"}, {3.0e38f, "3E+38"},
+    };
+    for (const Case& c : cases) {
+        rec.SetFloat(R::AlarmOffset(6, 4, R::AL_RATE), c.value);
+        RecordToGrid(rec, sprdP, sprdP_CH);
+        EXPECT_EQ(chan(6, 55), c.text) << c.value;
+    }
+}
