@@ -311,13 +311,14 @@ TEST_F(ParamConvert, NameTexts)
         {1, "abc", "ABCDEFGHIJ", QByteArray("abc\0\0\0\0\0\0\0", 10)},
         {1, QString::fromUtf8("\u00B0C"), z10, QByteArray("\xB0" "C\0\0\0\0\0\0\0\0", 10)},
         // A character without a one-byte code keeps the byte its word held.
-        {1, QString::fromUtf8("A\uAC00B"), "xyz\0\0\0\0\0\0\0", QByteArray("Ayz\0\0\0\0\0\0\0", 10).replace(1, 2, "yB")},
+        {1, QString::fromUtf8("A\uAC00B"), QByteArray("xyz\0\0\0\0\0\0\0", 10), QByteArray("AyB\0\0\0\0\0\0\0", 10)},
         {2, QString::fromUtf8("\u33B7"), QByteArray("m\0\0\0\0\0", 6), QByteArray("m\0\0\0\0\0", 6)},
         {2, "kPa/cm2", QByteArray(6, '\0'), "kPa/cm"},
     };
     for (const Case& c : cases) {
         const int at = R::ChannelOffset(5, c.row);
         const int words = ChannelKey(c.row)->nameWords;
+        ASSERT_EQ(c.before.size(), words);
         for (int i = 0; i < words; ++i)
             rec.SetWord(at + 2 * i, uint16_t(0x4100 | uint8_t(c.before[i]))); // high bytes are cleared
         setChan(5, c.row, c.text);
