@@ -1,7 +1,21 @@
+#include "link/LinkEngine.h"
+#include "link/ZtProgram.h"
+#include "link/frmZT_Main.h"
+
 #include <QApplication>
+#include <memory>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("ZT640"));
+    // The quit question decides when the program ends, not the last window.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    auto program = std::make_unique<ZtProgram>();
+    frmZT_Main window(*program);
+    LinkEngine link(*program);
+    ConnectLink(window, link);
+    window.show();
+    return app.exec();
 }

@@ -1,0 +1,90 @@
+#include "link/frmZT_About.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QUrl>
+#include <QVBoxLayout>
+
+QString ZT640VersionText()
+{
+    return QStringLiteral("Ver 1.00");
+}
+
+QString ZT640ProductText()
+{
+    return QStringLiteral("ZT640 ") + ZT640VersionText();
+}
+
+const QString frmZT_About::kHomePage = QStringLiteral("https://www.example.com/zt640");
+
+frmZT_About::frmZT_About(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmZT_About"));
+    setWindowTitle(QStringLiteral("About"));
+    setModal(true);
+
+    OpenAddress = [](const QString& address) { QDesktopServices::openUrl(QUrl::fromUserInput(address)); };
+
+    picLogo = new QLabel(this);
+    picLogo->setObjectName(QStringLiteral("picLogo"));
+    picLogo->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(48, 48));
+
+    lblProduct = new QLabel(ZT640ProductText(), this);
+    lblProduct->setObjectName(QStringLiteral("lblProduct"));
+    QFont f = lblProduct->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.4);
+    lblProduct->setFont(f);
+
+    lblHomePage = new QLabel(this);
+    lblHomePage->setObjectName(QStringLiteral("lblHomePage"));
+    lblHomePage->setText(kHomePage);
+    lblHomePage->setCursor(Qt::PointingHandCursor);
+    lblHomePage->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
+    lblHomePage->installEventFilter(this);
+
+    btnClose = new QPushButton(QStringLiteral("&Close"), this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    connect(btnClose, &QPushButton::clicked, this, &frmZT_About::btnClose_Click);
+
+    auto* text = new QVBoxLayout;
+    text->addWidget(lblProduct);
+    text->addWidget(lblHomePage);
+    text->addStretch();
+    auto* top = new QHBoxLayout;
+    top->addWidget(picLogo, 0, Qt::AlignTop);
+    top->addSpacing(12);
+    top->addLayout(text, 1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(btnClose);
+    auto* all = new QVBoxLayout(this);
+    all->addLayout(top);
+    all->addLayout(bottom);
+}
+
+bool frmZT_About::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lblHomePage && event->type() == QEvent::MouseButtonRelease) {
+        lblHomePage_Click();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmZT_About::lblHomePage_Click()
+{
+    // The caption is the address, so what is shown is what opens.
+    if (OpenAddress)
+        OpenAddress(lblHomePage->text());
+}
+
+void frmZT_About::btnClose_Click()
+{
+    accept();
+}
