@@ -12,5 +12,6 @@ constexpr int ChannelCol(int ch) { return ch + 2; }
 // headings ("COMMON", "DESCRIPTION", "CH.01" ..), description and key texts,
 // heading spans, the hidden key columns and the hidden RESERVED row, the
 // alternating row colours of sprdP_CH, and channelCount + 2 columns in
-// sprdP_CH (6 or 12 channels). Value cells are left empty.
+// sprdP_CH (6 or 12 channels). Value cells are left empty. Meant for
+// freshly made grids, as the editor window makes them at each opening.
 void SetupParamGrids(Grid& sprdP, Grid& sprdP_CH, int channelCount = 6);
