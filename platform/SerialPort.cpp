@@ -91,6 +91,8 @@ SerialPort::SerialPort(QObject* parent)
     connect(&port_, &QSerialPort::readyRead, this, &SerialPort::readArrived);
     connect(&port_, &QSerialPort::errorOccurred, this, &SerialPort::portError);
     connect(&port_, &QSerialPort::bytesWritten, this, &SerialPort::bytesLeft);
+    drainTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&drainTimer_, &QTimer::timeout, this, &SerialPort::checkDrained);
 }
 
 SerialPort::~SerialPort()
@@ -158,6 +160,7 @@ bool SerialPort::Open()
 
 void SerialPort::Close()
 {
+    drainTimer_.stop();
     if (port_.isOpen())
         port_.close();
     input_.Clear();
@@ -239,8 +242,30 @@ void SerialPort::readArrived()
 
 void SerialPort::bytesLeft()
 {
-    if (port_.bytesToWrite() == 0)
+    if (port_.bytesToWrite() != 0)
+        return;
+    drainWaitMs_ = 0;
+    checkDrained();
+}
+
+void SerialPort::checkDrained()
+{
+    // Handed to the system is not yet sent: the UART still shifts out its
+    // queue, and RTS must stay up until the last bit has gone.
+    constexpr int kStepMs = 1;
+    constexpr int kLimitMs = 2000; // a queue that never empties must not hold RTS forever
+    if (!port_.isOpen()) {
+        drainTimer_.stop();
+        return;
+    }
+    if (OutBufferCount() == 0 || drainWaitMs_ >= kLimitMs) {
+        drainTimer_.stop();
         emit OutputSent();
+        return;
+    }
+    drainWaitMs_ += kStepMs;
+    if (!drainTimer_.isActive())
+        drainTimer_.start(kStepMs);
 }
 
 void SerialPort::portError(QSerialPort::SerialPortError error)

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
+#include <QTimer>
 
 // The serial port of the link. The link and the port test talk to the
 // ISerialPort interface only, so a simulated recorder or a test double can
@@ -83,7 +84,8 @@ public:
 signals:
     // comEvReceive when the receive threshold has been reached.
     void OnComm(int event);
-    // Every byte queued by Output() has been handed to the device.
+    // Every byte queued by Output() has left the port (OutBufferCount() is
+    // 0 now), so RTS can be dropped.
     void OutputSent();
     // The device went away (unplugged adapter, closed peer); the port has
     // been closed already.
@@ -127,9 +129,12 @@ private:
     void readArrived();
     void portError(QSerialPort::SerialPortError error);
     void bytesLeft();
+    void checkDrained();
     void applyRts();
 
     QSerialPort port_;
+    QTimer drainTimer_; // watches the system's output queue empty out
+    int drainWaitMs_ = 0;
     int number_ = 1;
     QString settingsText_ = QStringLiteral("9600,N,8,1");
     SerialSettings settings_;

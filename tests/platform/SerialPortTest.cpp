@@ -176,6 +176,9 @@ TEST_F(SerialPortOnPty, RtsOnPseudoTerminalIsHarmless)
 {
     QSignalSpy lost(&port, &ISerialPort::PortLost);
     QSignalSpy sent(&port, &ISerialPort::OutputSent);
+    // When it says sent, nothing is left to go out.
+    std::vector<int> leftAtSignal;
+    QObject::connect(&port, &ISerialPort::OutputSent, [&] { leftAtSignal.push_back(port.OutBufferCount()); });
     port.SetRTSEnable(true);
     EXPECT_TRUE(port.RTSEnable());
     EXPECT_TRUE(port.Output("frame"));
@@ -183,6 +186,7 @@ TEST_F(SerialPortOnPty, RtsOnPseudoTerminalIsHarmless)
     EXPECT_EQ(pty.Read(5), "frame");
     EXPECT_TRUE(WaitUntil([&] { return sent.count() > 0; }));
     EXPECT_TRUE(WaitUntil([&] { return port.OutBufferCount() == 0; }));
+    EXPECT_EQ(leftAtSignal, std::vector<int>(leftAtSignal.size(), 0));
     EXPECT_TRUE(port.IsOpen());
     EXPECT_EQ(lost.count(), 0);
 }
