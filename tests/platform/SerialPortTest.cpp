@@ -121,7 +121,7 @@ TEST_F(SerialPortOnPty, ReceiveEventOncePerThresholdCrossing)
     QSignalSpy events(&port, &ISerialPort::OnComm);
     port.SetRThreshold(9);
 
-    // The reply comes in pieces, as a port delivers it.
+    // The reply comes in chunks, as a port delivers it.
     int total = 0;
     for (const int chunk : {3, 4}) {
         pty.Write(QByteArray(chunk, 'a'));
