@@ -1,11 +1,15 @@
 #include "link/DataLogger.h"
+#include "link/LinkEngine.h"
 #include "link/ZtProgram.h"
+#include "platform/SerialPort.h"
+#include "sim/SimBus.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -368,6 +372,128 @@ TEST_F(DataLoggerTest, TheTimerLogsWhenStarted)
     EXPECT_EQ(logger.tmrDSave.interval(), 50);
     QTRY_COMPARE_WITH_TIMEOUT(sizeOf(logFile("Plant_09.ZTD")), qint64(640), 2000);
     EXPECT_TRUE(logger.tmrDSave.isActive());
+}
+
+// ---- with the link polling a simulated recorder --------------------------------
+
+// A line whose far end is a simulated bus in this process.
+class BusPort : public ISerialPort {
+public:
+    explicit BusPort(SimBus& bus)
+        : bus_(bus)
+    {
+    }
+    void SetCommPort(int number) override { number_ = number; }
+    int CommPort() const override { return number_; }
+    bool SetSettings(const QString& s) override
+    {
+        settings_ = s;
+        return true;
+    }
+    QString Settings() const override { return settings_; }
+    bool Open() override { return open_ = true; }
+    void Close() override
+    {
+        open_ = false;
+        in_.Clear();
+    }
+    bool IsOpen() const override { return open_; }
+    QString LastErrorText() const override { return {}; }
+    void ClearInput() override { in_.Clear(); }
+    int InBufferCount() const override { return in_.Count(); }
+    void SetRThreshold(int n) override { in_.SetThreshold(n); }
+    int RThreshold() const override { return in_.Threshold(); }
+    QByteArray Input() override { return in_.TakeAll(); }
+    bool Output(const QByteArray& bytes) override
+    {
+        if (!open_)
+            return false;
+        QTimer::singleShot(0, this, [this] { emit OutputSent(); });
+        for (const SimReply& r : bus_.Feed(bytes)) {
+            const QByteArray reply = r.bytes;
+            QTimer::singleShot(r.delayMs, this, [this, reply] {
+                if (open_ && in_.Append(reply))
+                    emit OnComm(comEvReceive);
+            });
+        }
+        return true;
+    }
+    int OutBufferCount() const override { return 0; }
+    void SetRTSEnable(bool on) override { rts_ = on; }
+    bool RTSEnable() const override { return rts_; }
+
+private:
+    SimBus& bus_;
+    SerialReceiveBuffer in_;
+    int number_ = 0;
+    QString settings_;
+    bool open_ = false;
+    bool rts_ = false;
+};
+
+TEST(DataLoggerWithLink, PolledValuesOfTheSimulatedRecorderReachTheFile)
+{
+    TempProgramFolder folder;
+    ZtProgram program;
+    SimBus bus;
+    SimRecorder& recorder = bus.AddRecorder(5, 10);
+    const std::pair<int, uint16_t> pinned[] = {
+        {30010, 0x0003}, // channel 7 burnt out
+        {30011, 0x0C00}, // channel 6 burnt out
+        {30012, 0}, {30013, 0x0010}, {30014, 0x0002}, // alarm 1 of channel 6, alarm 2 of channel 1
+        {30015, 0x8001}, // card present, input 1
+        {30016, 0x0100}, // relay 9
+        {30017, 0x41C8}, {30018, 0}, // PV01 = 25
+        {30039, 0xC2C8}, {30040, 0}, // PV12 = -100
+    };
+    for (auto [reg, value] : pinned)
+        recorder.PinInput(reg, value);
+
+    BusPort port(bus);
+    LinkEngine link(program, &port);
+    link.SetTickInterval(1);
+    link.SetReplyTimeout(40);
+    AddRecorderRow(program.Tables, 5);
+    program.Comm.DeviceIds = {5};
+    program.Comm.DevicePresent = {false};
+    program.Comm.LastDeviceIndex = 0;
+    program.Comm.CommPort = "COM1";
+    program.Comm.CommBaud = "19200";
+    program.Comm.CommParity = "N";
+    program.Comm.CommDataBits = "8";
+    program.Comm.CommStopBits = "1";
+
+    DataLogger logger(program);
+    logger.Now = [] { return kT0; };
+    logger.PortIsOpen = [&link] { return link.IsPortOpen(); };
+    DSaveSettings s = DefaultSaveSettings();
+    s.DSaveEnable = "Yes";
+    s.DSaveUnit = "sec";
+    s.DSaveDaily = false;
+    logger.ApplySettings(s);
+    logger.Start();
+
+    link.mOnlinePortOpen_Click();
+    ASSERT_TRUE(link.IsPortOpen());
+    QTRY_VERIFY_WITH_TIMEOUT(program.Tables.sprdMon.Text(1, 13) == "25", 5000);
+    const QString path = folder.file("ZT640_05.ZTD");
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path), 2000);
+
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    ASSERT_EQ(bytes.size(), 576);
+    EXPECT_EQ(bytes.left(16), QByteArray("ZT640 LOG DATA\0\0", 16));
+    EXPECT_EQ(bytes.mid(16, 2), hex("000A"));
+    EXPECT_EQ(bytes.at(32 + 26), 2);
+    const QByteArray r = bytes.mid(512);
+    EXPECT_EQ(r.mid(0, 4), hex("1F24AB59"));
+    EXPECT_EQ(r.mid(4, 4), hex("41C80000"));
+    EXPECT_EQ(r.mid(48, 4), hex("C2C80000"));
+    EXPECT_EQ(r.mid(52, 1), hex("01"));
+    EXPECT_EQ(r.mid(53, 3), hex("003C00"));
+    EXPECT_EQ(r.mid(56, 2), hex("0100"));
+    EXPECT_EQ(r.mid(58, 6), hex("000000100002"));
 }
 
 // ---- settings file -----------------------------------------------------------
