@@ -283,8 +283,13 @@ void LinkEngine::tmrTX_Timer()
         if (c != CMD_SEND_FRAME)
             ShowCommData(QStringLiteral("SEND"), RequestFrame, prog_.Tables.sprdComm);
         MSComm1->SetRThreshold(threshold);
-        if (!MSComm1->IsOpen())
+        if (!MSComm1->IsOpen()) {
+            // A port that has gone from under an open link: show it closed
+            // rather than rest with "Port Close" on the menu.
+            if (IsPortOpen())
+                ClosePortState();
             return;
+        }
 
         tmrRX_TOVR.start();
         MSComm1->ClearInput();
