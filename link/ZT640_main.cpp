@@ -14,8 +14,7 @@ int main(int argc, char** argv)
 
     auto program = std::make_unique<ZtProgram>();
     frmZT_Main window(*program);
-    LinkEngine link(*program);
-    ConnectLink(window, link);
+    window.AdoptLink(std::make_unique<LinkEngine>(*program));
     window.show();
     return app.exec();
 }

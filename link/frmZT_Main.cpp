@@ -606,6 +606,13 @@ void frmZT_Main::mHelpGView_Click()
 
 // ---------------------------------------------------------------- the link
 
+LinkEngine& frmZT_Main::AdoptLink(std::unique_ptr<LinkEngine> link)
+{
+    link_ = std::move(link);
+    ConnectLink(*this, *link_);
+    return *link_;
+}
+
 void ConnectLink(frmZT_Main& window, LinkEngine& link)
 {
     window.LinkPortToggle = [&link] { link.mOnlinePortOpen_Click(); };

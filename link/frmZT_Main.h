@@ -61,6 +61,10 @@ public:
 
     ZtProgram& Program() { return prog_; }
     DataLogger& Logger() { return *logger_; }
+    // The link to the recorders, owned by the window for the whole run and
+    // joined to it (ConnectLink). Null until one has been adopted.
+    LinkEngine& AdoptLink(std::unique_ptr<LinkEngine> link);
+    LinkEngine* Link() const { return link_.get(); }
 
     // ---- what the link and tests plug in --------------------------------
     // Opens the port when it is closed and closes it (timers off) when it is
@@ -207,6 +211,7 @@ private:
 
     ZtProgram& prog_;
     std::unique_ptr<DataLogger> logger_;
+    std::unique_ptr<LinkEngine> link_;
     bool quitting_ = false;
 };
 

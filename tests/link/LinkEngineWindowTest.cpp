@@ -46,15 +46,14 @@ struct WindowRig {
         EXPECT_TRUE(pty.Open(folder.path(), 3, &error)) << error.toStdString();
         window = std::make_unique<frmZT_Main>(prog);
         window->ShowModal = [](QDialog&) { ADD_FAILURE() << "no window expected"; };
-        window->EndProgram = [] {};
-        link = std::make_unique<LinkEngine>(prog);
+        window->EndProgram = [this] { ++ended; };
+        // As the program does: the window owns the link.
+        link = &window->AdoptLink(std::make_unique<LinkEngine>(prog));
         link->SetReplyTimeout(150);
-        ConnectLink(*window, *link);
     }
     ~WindowRig()
     {
         window->EndProgram = {};
-        link.reset();
         window.reset();
     }
 
@@ -63,7 +62,8 @@ struct WindowRig {
     SimPty pty;
     ZtProgram prog;
     std::unique_ptr<frmZT_Main> window;
-    std::unique_ptr<LinkEngine> link;
+    LinkEngine* link = nullptr;
+    int ended = 0;
 };
 
 } // namespace
@@ -76,11 +76,11 @@ TEST(LinkEngineWindow, ScanPollAndSelectionShowInTheWindow)
 
     // Lamps light with each request and reply and go dark 100 ms later.
     bool sendLit = false, recvLit = false, sendDark = false;
-    QObject::connect(rig.link.get(), &LinkEngine::SendLampChanged, [&](OleColor) {
+    QObject::connect(rig.link, &LinkEngine::SendLampChanged, [&](OleColor) {
         sendLit |= w.shpSend->BackColor() == 0xFFu;
         sendDark |= sendLit && w.shpSend->BackColor() == 0;
     });
-    QObject::connect(rig.link.get(), &LinkEngine::RecvLampChanged, [&](OleColor) {
+    QObject::connect(rig.link, &LinkEngine::RecvLampChanged, [&](OleColor) {
         recvLit |= w.shpRecv->BackColor() == 0xFF00u;
     });
 
@@ -131,4 +131,21 @@ TEST(LinkEngineWindow, NobodyAnsweringReturnsTheWindowToTheClosedPort)
     EXPECT_TRUE(w.mSetPort->isEnabled());
     EXPECT_FALSE(w.mPMeterSysDate->isEnabled());
     EXPECT_FALSE(rig.link->Port().IsOpen());
+}
+
+TEST(LinkEngineWindow, QuittingClosesThePortOfTheOwnedLink)
+{
+    WindowRig rig({1});
+    frmZT_Main& w = *rig.window;
+    EXPECT_EQ(w.Link(), rig.link);
+    w.mOnlinePortOpen->trigger();
+    ASSERT_TRUE(rig.link->Port().IsOpen());
+    ASSERT_TRUE(WaitFor([&] { return w.mOnlineSingleLine->isEnabled(); }, 5000));
+    w.show();
+    MsgBoxRecorder boxes(MsgBoxResult::Yes);
+    EXPECT_TRUE(w.close());
+    EXPECT_FALSE(rig.link->Port().IsOpen());
+    EXPECT_EQ(rig.ended, 1);
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].text, "Quit?");
 }
