@@ -3,6 +3,7 @@
 #include "link/ZtProgram.h"
 #include "platform/SerialPort.h"
 #include "sim/SimBus.h"
+#include "sim/SimLoopPort.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -376,60 +377,6 @@ TEST_F(DataLoggerTest, TheTimerLogsWhenStarted)
 
 // ---- with the link polling a simulated recorder --------------------------------
 
-// A line whose far end is a simulated bus in this process.
-class BusPort : public ISerialPort {
-public:
-    explicit BusPort(SimBus& bus)
-        : bus_(bus)
-    {
-    }
-    void SetCommPort(int number) override { number_ = number; }
-    int CommPort() const override { return number_; }
-    bool SetSettings(const QString& s) override
-    {
-        settings_ = s;
-        return true;
-    }
-    QString Settings() const override { return settings_; }
-    bool Open() override { return open_ = true; }
-    void Close() override
-    {
-        open_ = false;
-        in_.Clear();
-    }
-    bool IsOpen() const override { return open_; }
-    QString LastErrorText() const override { return {}; }
-    void ClearInput() override { in_.Clear(); }
-    int InBufferCount() const override { return in_.Count(); }
-    void SetRThreshold(int n) override { in_.SetThreshold(n); }
-    int RThreshold() const override { return in_.Threshold(); }
-    QByteArray Input() override { return in_.TakeAll(); }
-    bool Output(const QByteArray& bytes) override
-    {
-        if (!open_)
-            return false;
-        QTimer::singleShot(0, this, [this] { emit OutputSent(); });
-        for (const SimReply& r : bus_.Feed(bytes)) {
-            const QByteArray reply = r.bytes;
-            QTimer::singleShot(r.delayMs, this, [this, reply] {
-                if (open_ && in_.Append(reply))
-                    emit OnComm(comEvReceive);
-            });
-        }
-        return true;
-    }
-    int OutBufferCount() const override { return 0; }
-    void SetRTSEnable(bool on) override { rts_ = on; }
-    bool RTSEnable() const override { return rts_; }
-
-private:
-    SimBus& bus_;
-    SerialReceiveBuffer in_;
-    int number_ = 0;
-    QString settings_;
-    bool open_ = false;
-    bool rts_ = false;
-};
 
 TEST(DataLoggerWithLink, PolledValuesOfTheSimulatedRecorderReachTheFile)
 {
@@ -449,7 +396,7 @@ TEST(DataLoggerWithLink, PolledValuesOfTheSimulatedRecorderReachTheFile)
     for (auto [reg, value] : pinned)
         recorder.PinInput(reg, value);
 
-    BusPort port(bus);
+    SimLoopPort port(&bus);
     LinkEngine link(program, &port);
     link.SetTickInterval(1);
     link.SetReplyTimeout(40);

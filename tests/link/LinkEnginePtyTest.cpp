@@ -8,6 +8,7 @@
 #include "platform/SerialPort.h"
 #include "sim/SimBus.h"
 #include "sim/SimPty.h"
+#include "tests/link/LinkTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDeadlineTimer>
@@ -20,26 +21,7 @@
 
 namespace {
 
-bool WaitFor(const std::function<bool()>& done, int ms)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(1);
-    }
-    return true;
-}
 
-struct ProgressLog : IParamProgress {
-    void SetMessage(const QString& t) override { messages.push_back(t); }
-    void SetProgress(int v, const QString& t) override { values.push_back(v); texts.push_back(t); }
-    void EnableRefresh() override { ++refreshes; }
-    std::vector<QString> messages;
-    std::vector<int> values;
-    std::vector<QString> texts;
-    int refreshes = 0;
-};
 
 struct Request {
     int address;

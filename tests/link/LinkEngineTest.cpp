@@ -9,6 +9,9 @@
 #include "platform/NumberText.h"
 #include "platform/SerialPort.h"
 #include "sim/SimBus.h"
+#include "sim/SimLoopPort.h"
+#include "tests/link/LinkTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -22,90 +25,7 @@ namespace {
 
 QByteArray Hex(const char* text) { return QByteArray::fromHex(text); }
 
-bool WaitFor(const std::function<bool()>& done, int ms)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(1);
-    }
-    return true;
-}
 
-// A serial line whose far end is a SimBus in this process: what the link
-// writes is fed to the bus, the replies come back through the event loop.
-class LoopPort : public ISerialPort {
-public:
-    explicit LoopPort(SimBus* bus = nullptr) : bus_(bus) {}
-
-    void SetCommPort(int number) override { number_ = number; }
-    int CommPort() const override { return number_; }
-    bool SetSettings(const QString& s) override { settings_ = s; return true; }
-    QString Settings() const override { return settings_; }
-    bool Open() override { open_ = canOpen; ++opens; return open_; }
-    void Close() override { open_ = false; in_.Clear(); }
-    bool IsOpen() const override { return open_; }
-    QString LastErrorText() const override { return {}; }
-    void ClearInput() override { in_.Clear(); }
-    int InBufferCount() const override { return in_.Count(); }
-    void SetRThreshold(int n) override { in_.SetThreshold(n); thresholds.push_back(n); }
-    int RThreshold() const override { return in_.Threshold(); }
-    QByteArray Input() override { return in_.TakeAll(); }
-    bool Output(const QByteArray& bytes) override
-    {
-        if (!open_)
-            return false;
-        wire += bytes;
-        rtsWhileWriting.push_back(rts_);
-        pendingOut_ = int(bytes.size());
-        // The bytes leave a moment later, as on a real line.
-        QTimer::singleShot(0, this, [this] { pendingOut_ = 0; emit OutputSent(); });
-        if (bus_) {
-            for (const SimReply& r : bus_->Feed(bytes)) {
-                const QByteArray reply = r.bytes;
-                QTimer::singleShot(r.delayMs, this, [this, reply] { Deliver(reply); });
-            }
-        }
-        return true;
-    }
-    int OutBufferCount() const override { return pendingOut_; }
-    void SetRTSEnable(bool on) override { rts_ = on; rtsLog.push_back(on); }
-    bool RTSEnable() const override { return rts_; }
-
-    void Deliver(const QByteArray& bytes)
-    {
-        if (open_ && in_.Append(bytes))
-            emit OnComm(comEvReceive);
-    }
-    void Lose() { open_ = false; emit PortLost(QStringLiteral("device removed")); }
-
-    bool canOpen = true;
-    int opens = 0;
-    QByteArray wire;
-    std::vector<int> thresholds;
-    std::vector<bool> rtsLog;
-    std::vector<bool> rtsWhileWriting;
-
-private:
-    SimBus* bus_;
-    SerialReceiveBuffer in_;
-    int number_ = 0;
-    QString settings_;
-    bool open_ = false;
-    bool rts_ = false;
-    int pendingOut_ = 0;
-};
-
-struct ProgressLog : IParamProgress {
-    void SetMessage(const QString& t) override { messages.push_back(t); }
-    void SetProgress(int v, const QString& t) override { values.push_back(v); texts.push_back(t); }
-    void EnableRefresh() override { ++refreshes; }
-    std::vector<QString> messages;
-    std::vector<int> values;
-    std::vector<QString> texts;
-    int refreshes = 0;
-};
 
 void ListRecorders(ZtProgram& p, const std::vector<int>& ids)
 {
@@ -165,7 +85,7 @@ struct Rig {
 
     ZtProgram prog;
     SimBus bus;
-    LoopPort port;
+    SimLoopPort port;
     LinkEngine link;
     std::vector<Sent> sent;
     QString panel4 = "(untouched)";
@@ -190,7 +110,7 @@ std::vector<int32_t> Steps(std::initializer_list<std::pair<int, int>> ranges)
 TEST(LinkEngineFrames, ReadFramesOfTheRegisterMap)
 {
     ZtProgram prog;
-    LoopPort port;
+    SimLoopPort port;
     LinkEngine link(prog, &port);
     EXPECT_EQ(link.BuildRequest(CMD_POLL, 1), Hex("0103753100 2F4FD5"));
     EXPECT_EQ(link.BuildRequest(CMD_SCAN, 1), Hex("01037531 00028FC8"));
@@ -214,7 +134,7 @@ TEST(LinkEngineFrames, ReadFramesOfTheRegisterMap)
 TEST(LinkEngineFrames, DownloadFramesCarryTheRecord)
 {
     ZtProgram prog;
-    LoopPort port;
+    SimLoopPort port;
     LinkEngine link(prog, &port);
     ParamRecord& rec = prog.Record;
     rec.SetWord(ParamRecord::KeyOffset(u"RANGE_CODE", 2), 0x0105);

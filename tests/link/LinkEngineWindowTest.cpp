@@ -21,16 +21,6 @@
 
 namespace {
 
-bool WaitFor(const std::function<bool()>& done, int ms)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(1);
-    }
-    return true;
-}
 
 // Settings files for COM3 and recorders 1..3, simulated recorders on COM3,
 // the window and the link joined as the program joins them.

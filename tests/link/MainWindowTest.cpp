@@ -7,11 +7,12 @@
 #include "link/frmZT_SetPort.h"
 #include "link/frmZT_Set_DSave.h"
 #include "platform/GridView.h"
-#include "platform/ShellOpen.h"
 #include "platform/SerialPort.h"
 #include "platform/Shape.h"
+#include "platform/ShellOpen.h"
 #include "platform/XButton.h"
 #include "sim/SimBus.h"
+#include "sim/SimLoopPort.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAction>
@@ -624,62 +625,7 @@ TEST(MainWindowLauncher, MissingViewerStartsNothingAndSaysNothing)
 
 namespace {
 
-// A line whose far end is a simulated bus in this process.
-class BusPort : public ISerialPort {
-public:
-    explicit BusPort(SimBus& bus) : bus_(bus) {}
-    void SetCommPort(int number) override { number_ = number; }
-    int CommPort() const override { return number_; }
-    bool SetSettings(const QString& s) override { settings_ = s; return true; }
-    QString Settings() const override { return settings_; }
-    bool Open() override { return open_ = true; }
-    void Close() override { open_ = false; in_.Clear(); }
-    bool IsOpen() const override { return open_; }
-    QString LastErrorText() const override { return {}; }
-    void ClearInput() override { in_.Clear(); }
-    int InBufferCount() const override { return in_.Count(); }
-    void SetRThreshold(int n) override { in_.SetThreshold(n); }
-    int RThreshold() const override { return in_.Threshold(); }
-    QByteArray Input() override { return in_.TakeAll(); }
-    bool Output(const QByteArray& bytes) override
-    {
-        if (!open_)
-            return false;
-        QTimer::singleShot(0, this, [this] { emit OutputSent(); });
-        for (const SimReply& r : bus_.Feed(bytes)) {
-            const QByteArray reply = r.bytes;
-            QTimer::singleShot(r.delayMs, this, [this, reply] {
-                if (open_ && in_.Append(reply))
-                    emit OnComm(comEvReceive);
-            });
-        }
-        return true;
-    }
-    int OutBufferCount() const override { return 0; }
-    void SetRTSEnable(bool on) override { rts_ = on; }
-    bool RTSEnable() const override { return rts_; }
 
-private:
-    SimBus& bus_;
-    SerialReceiveBuffer in_;
-    int number_ = 0;
-    QString settings_;
-    bool open_ = false;
-    bool rts_ = false;
-};
-
-template <class Pred>
-bool WaitFor(Pred pred, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!pred()) {
-        if (t.elapsed() > ms)
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
-}
 
 } // namespace
 
@@ -689,7 +635,7 @@ TEST(MainWindowWithLink, SetupLockedThroughTheScanOnlineItemsAfterIt)
     frmZT_Main& w = *rig.window;
     SimBus bus;
     bus.AddRecorder(1);
-    BusPort port(bus);
+    SimLoopPort port(&bus);
     LinkEngine link(rig.prog, &port);
     ConnectLink(w, link);
 

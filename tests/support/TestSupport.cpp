@@ -2,7 +2,9 @@
 
 #include "platform/ProgramFolder.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QTest>
 #include <QFile>
 #include <QFileInfo>
 
@@ -77,4 +79,15 @@ ShellLaunchRecorder::~ShellLaunchRecorder()
 {
     SetShellLaunchHandler(std::move(previousLaunch_));
     SetOpenWithHandler(std::move(previousOpenWith_));
+}
+
+bool WaitFor(const std::function<bool()>& done, int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(1);
+    }
+    return true;
 }

@@ -5,6 +5,7 @@
 
 #include <QTemporaryDir>
 #include <QString>
+#include <functional>
 #include <vector>
 
 // A temporary program folder for one test: SetProgramFolder points at it for
@@ -71,3 +72,7 @@ private:
     ShellLaunchHandler previousLaunch_;
     OpenWithHandler previousOpenWith_;
 };
+
+// Runs the event loop until done() holds or ms milliseconds have passed;
+// returns whether done() held.
+bool WaitFor(const std::function<bool()>& done, int ms);
