@@ -381,16 +381,7 @@ void LinkEngine::HandleReadReply(const QByteArray& buffer)
     } else if (c == CMD_SCAN) {
         if (comm_.SelectedDevice == 0)
             Select(comm_.PollIndex);
-        if (comm_.IsListed(comm_.PollIndex) && size_t(comm_.PollIndex) < comm_.DevicePresent.size())
-            comm_.DevicePresent[size_t(comm_.PollIndex)] = true;
-        const int32_t next = comm_.NextScanIndex();
-        comm_.ForcedPollIndex = next;
-        if (next != 0) {
-            comm_.PollIndex = next;
-            comm_.PendingCommand = CMD_SCAN;
-        } else {
-            EndScan(true);
-        }
+        ScanMoveOn(true);
     } else if (c >= CMD_READ_COMMON && c <= CMD_READ_COMMON + 5) {
         comm_.CurrentCommand = c + 1;
     } else if (c == CMD_READ_COMMON + 6) {
@@ -456,6 +447,22 @@ void LinkEngine::tmrRX_TOVR_Timer()
     }
 }
 
+// The scan has its verdict on the current recorder: mark it present or
+// absent, then ask the next listed recorder or, after the last, end the scan.
+void LinkEngine::ScanMoveOn(bool answered)
+{
+    if (comm_.IsListed(comm_.PollIndex) && size_t(comm_.PollIndex) < comm_.DevicePresent.size())
+        comm_.DevicePresent[size_t(comm_.PollIndex)] = answered;
+    const int32_t next = comm_.NextScanIndex();
+    comm_.ForcedPollIndex = next;
+    if (next != 0) {
+        comm_.PollIndex = next;
+        comm_.PendingCommand = CMD_SCAN;
+    } else {
+        EndScan(answered);
+    }
+}
+
 void LinkEngine::RecordFailure()
 {
     ++FailureStreak;
@@ -466,16 +473,7 @@ void LinkEngine::RecordFailure()
     if (comm_.CurrentCommand == CMD_SCAN) {
         const int32_t address = comm_.IsListed(comm_.PollIndex) ? comm_.DeviceIds[size_t(comm_.PollIndex)] : 0;
         emit StatusPanelChanged(kLinkPanel, QStringLiteral("Device [%1] ==> COMM.Error").arg(address));
-        if (comm_.IsListed(comm_.PollIndex) && size_t(comm_.PollIndex) < comm_.DevicePresent.size())
-            comm_.DevicePresent[size_t(comm_.PollIndex)] = false;
-        const int32_t next = comm_.NextScanIndex();
-        comm_.ForcedPollIndex = next;
-        if (next != 0) {
-            comm_.PollIndex = next;
-            comm_.PendingCommand = CMD_SCAN;
-        } else {
-            EndScan(false);
-        }
+        ScanMoveOn(false);
         return;
     }
 

@@ -118,6 +118,7 @@ signals:
 private:
     void RecordFailure();
     void EndScan(bool onGoodReply);
+    void ScanMoveOn(bool answered);
     int32_t NextPollIndex() const;
     void HandleReadReply(const QByteArray& buffer);
     void HandleWriteEcho();

@@ -58,17 +58,7 @@ struct PtyRig {
             }
         });
 
-        ClearRecorderRows(prog.Tables);
-        for (int id : listed)
-            AddRecorderRow(prog.Tables, id);
-        prog.Comm.DeviceIds.assign(listed.begin(), listed.end());
-        prog.Comm.DevicePresent.assign(listed.size(), false);
-        prog.Comm.LastDeviceIndex = int32_t(listed.size()) - 1;
-        prog.Comm.CommPort = "COM3";
-        prog.Comm.CommBaud = "19200";
-        prog.Comm.CommParity = "N";
-        prog.Comm.CommDataBits = "8";
-        prog.Comm.CommStopBits = "1";
+        ListRecorders(prog, listed);
 
         link = std::make_unique<LinkEngine>(prog);
         link->SetReplyTimeout(replyTimeoutMs);

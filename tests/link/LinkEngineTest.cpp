@@ -27,20 +27,6 @@ QByteArray Hex(const char* text) { return QByteArray::fromHex(text); }
 
 
 
-void ListRecorders(ZtProgram& p, const std::vector<int>& ids)
-{
-    ClearRecorderRows(p.Tables);
-    for (int id : ids)
-        AddRecorderRow(p.Tables, id);
-    p.Comm.DeviceIds.assign(ids.begin(), ids.end());
-    p.Comm.DevicePresent.assign(ids.size(), false);
-    p.Comm.LastDeviceIndex = int32_t(ids.size()) - 1;
-    p.Comm.CommPort = "COM3";
-    p.Comm.CommBaud = "19200";
-    p.Comm.CommParity = "N";
-    p.Comm.CommDataBits = "8";
-    p.Comm.CommStopBits = "1";
-}
 
 struct Sent {
     int32_t command;

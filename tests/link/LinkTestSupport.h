@@ -1,5 +1,7 @@
 #pragma once
+#include "link/DeviceList.h"
 #include "link/LinkEngine.h"
+#include "link/ZtProgram.h"
 
 #include <QString>
 #include <vector>
@@ -18,3 +20,15 @@ struct ProgressLog : IParamProgress {
     std::vector<QString> texts;
     int refreshes = 0;
 };
+
+// Lists the given recorder addresses (rows in the recorder tables included)
+// and sets the port to COM3 at 19200,N,8,1.
+inline void ListRecorders(ZtProgram& p, const std::vector<int>& ids)
+{
+    SetDeviceList(p.Comm, p.Tables, std::vector<int32_t>(ids.begin(), ids.end()));
+    p.Comm.CommPort = "COM3";
+    p.Comm.CommBaud = "19200";
+    p.Comm.CommParity = "N";
+    p.Comm.CommDataBits = "8";
+    p.Comm.CommStopBits = "1";
+}
