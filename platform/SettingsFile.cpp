@@ -32,7 +32,9 @@ bool WriteFileAtomically(const QString& path, const QByteArray& content, QString
         return false;
     }
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
+    // Unbuffered, so a write the disk refuses (full, over quota) fails here
+    // and is never mistaken for a whole file at commit.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         if (errorText)
             *errorText = f.errorString();
         return false;

@@ -1,5 +1,6 @@
 #include "platform/ShellOpen.h"
 
+#include "platform/MessageBox.h"
 #include "platform/OpenWithDialog.h"
 
 #include <QDesktopServices>
@@ -39,9 +40,12 @@ ShellLaunchHandler SetShellLaunchHandler(ShellLaunchHandler h)
 bool ShellOpenDocument(QWidget* parent, const QString& path)
 {
     const QFileInfo file(path);
-    // Nothing there: no program could open it, so none is offered.
-    if (path.isEmpty() || !file.exists())
+    // Nothing there: no program could open it, so none is offered; the user
+    // is told which file is missing instead of seeing nothing happen.
+    if (path.isEmpty() || !file.exists()) {
+        MsgBox(QStringLiteral("Cannot find \"%1\".").arg(path), MsgBoxStyle::Exclamation, QString(), parent);
         return false;
+    }
 
     ShellLaunch launch;
     if (file.isFile() && file.isExecutable()) {

@@ -255,19 +255,15 @@ TEST(DeviceListTest, FailedSaveKeepsTheOldFileWhole)
 {
     TempProgramFolder folder;
     folder.writeText("CFG/SetEnv.INI", File(Marked({4})));
-    QFile::setPermissions(folder.file("CFG"), QFile::ReadOwner | QFile::ExeOwner);
-    QFile probe(folder.file("CFG/probe"));
-    if (probe.open(QIODevice::WriteOnly)) {
-        probe.close();
-        QFile::setPermissions(folder.file("CFG"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        GTEST_SKIP() << "the folder cannot be made read-only for this user";
-    }
     ZtProgram p;
     frmZT_SetMC dlg(p.Comm, p.Tables);
     dlg.sprdList->SetText(6, 1, "O");
     MsgBoxRecorder boxes;
-    dlg.btnOK->click();
-    QFile::setPermissions(folder.file("CFG"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    {
+        FileSizeLimit diskFull(8); // the new file cannot be written whole
+        ASSERT_TRUE(diskFull.active());
+        dlg.btnOK->click();
+    }
     EXPECT_EQ(boxes.calls().size(), 1u);
     EXPECT_EQ(folder.readBytes("CFG/SetEnv.INI"), File(Marked({4})));
 }

@@ -607,17 +607,20 @@ TEST(MainWindowLauncher, ItemsOpenTheirFilesInTheProgramFolder)
     EXPECT_EQ(launches[2].document, rig.folder.path() + "/ZT640.pdf");
 }
 
-TEST(MainWindowLauncher, MissingViewerStartsNothingAndSaysNothing)
+TEST(MainWindowLauncher, MissingViewerStartsNothingAndSaysSo)
 {
     MainRig rig;
+    MsgBoxRecorder boxes;
     std::vector<ShellLaunch> launches;
     const ShellLaunchHandler previous = SetShellLaunchHandler([&](const ShellLaunch& l) {
         launches.push_back(l);
         return true;
     });
-    rig.window->btnMenu[10]->click(); // Graph Viewer; no message box is expected
+    rig.window->btnMenu[10]->click(); // Graph Viewer
     SetShellLaunchHandler(previous);
     EXPECT_TRUE(launches.empty());
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_TRUE(boxes.calls()[0].text.contains("ZT640_GView"));
 }
 
 // ---------------------------------------------------------------------------

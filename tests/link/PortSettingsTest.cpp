@@ -230,22 +230,17 @@ TEST(PortSettingsTest, FailedSaveKeepsTheOldFileAndSaysWhy)
 {
     TempProgramFolder folder;
     folder.writeText("Comm.CFG", "COM3\r\n9600\r\nE\r\n7\r\n2\r\nModbus RTU\r\n");
-    // A folder where the new file's temporary would go cannot be written.
-    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner);
-    QFile probe(folder.file("probe"));
-    if (probe.open(QIODevice::WriteOnly)) { // running as a user who may write anyway
-        probe.close();
-        QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        GTEST_SKIP() << "the folder cannot be made read-only for this user";
-    }
     PortLog log;
     mdlComm comm;
     LoadCommConfig(comm);
     frmZT_SetPort dlg(comm, nullptr, Fake(log));
     MsgBoxRecorder boxes;
     dlg.cmbPort->setCurrentText("COM9");
-    dlg.btnOK->click();
-    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    {
+        FileSizeLimit diskFull(8); // the new file cannot be written whole
+        ASSERT_TRUE(diskFull.active());
+        dlg.btnOK->click();
+    }
 
     ASSERT_EQ(boxes.calls().size(), 1u);
     EXPECT_TRUE(boxes.calls()[0].text.contains("Comm.CFG"));

@@ -173,15 +173,12 @@ TEST_F(ParamFile, WriteFailureLeavesTheFormerFileWhole)
 
     // Let the disk refuse the write half-way: files may not grow beyond
     // 1000 bytes while the save runs.
-    struct rlimit saved;
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 1000;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool saved_ok = SaveCfgFile(dir.file("p.CFG"), rec, sprdP, sprdP_CH);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    bool saved_ok = true;
+    {
+        FileSizeLimit limit(1000);
+        ASSERT_TRUE(limit.active());
+        saved_ok = SaveCfgFile(dir.file("p.CFG"), rec, sprdP, sprdP_CH);
+    }
 
     EXPECT_FALSE(saved_ok);
     EXPECT_EQ(dir.readBytes("p.CFG"), former);

@@ -5,6 +5,9 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
 #include <QFile>
 #include <QFileInfo>
 
@@ -90,4 +93,25 @@ bool WaitFor(const std::function<bool()>& done, int ms)
         QTest::qWait(1);
     }
     return true;
+}
+
+FileSizeLimit::FileSizeLimit(long long bytes)
+{
+    struct rlimit lim;
+    if (::getrlimit(RLIMIT_FSIZE, &lim) != 0)
+        return;
+    savedCur_ = lim.rlim_cur;
+    savedHandler_ = std::signal(SIGXFSZ, SIG_IGN); // fail the write instead of ending the process
+    lim.rlim_cur = rlim_t(bytes);
+    active_ = ::setrlimit(RLIMIT_FSIZE, &lim) == 0;
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    struct rlimit lim;
+    if (active_ && ::getrlimit(RLIMIT_FSIZE, &lim) == 0) {
+        lim.rlim_cur = rlim_t(savedCur_);
+        ::setrlimit(RLIMIT_FSIZE, &lim);
+    }
+    std::signal(SIGXFSZ, savedHandler_);
 }

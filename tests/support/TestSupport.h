@@ -76,3 +76,17 @@ private:
 // Runs the event loop until done() holds or ms milliseconds have passed;
 // returns whether done() held.
 bool WaitFor(const std::function<bool()>& done, int ms);
+
+// While it lives, no file of this process may grow beyond the given size: a
+// write past it fails as on a full disk (EFBIG), whoever runs the test.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(long long bytes);
+    ~FileSizeLimit();
+    bool active() const { return active_; }
+
+private:
+    bool active_ = false;
+    unsigned long long savedCur_ = 0;
+    void (*savedHandler_)(int) = nullptr;
+};
