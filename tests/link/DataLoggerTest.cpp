@@ -362,6 +362,30 @@ TEST_F(DataLoggerTest, AFileThatCannotBeWrittenIsReportedAndTheOthersStillLogged
     EXPECT_EQ(sizeOf(folder.file("Gone/Plant_02.ZTD")), 576);
 }
 
+TEST_F(DataLoggerTest, AFullDiskIsReportedAndTheNextRecordStaysAligned)
+{
+    addRecorder(5);
+    const QString path = logFile("Plant_05.ZTD");
+    ASSERT_TRUE(logger.SaveLogRecord(path, 1, kT0)); // 576 bytes
+    QSignalSpy messages(&logger, &DataLogger::statusMessage);
+    {
+        FileSizeLimit diskFull(600); // room for 24 bytes of the next record only
+        ASSERT_TRUE(diskFull.active());
+        EXPECT_FALSE(logger.SaveLogRecord(path, 1, kT0.addSecs(11)));
+    }
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0][0].toString().contains("Plant_05.ZTD"));
+    const qint64 cut = sizeOf(path);
+    EXPECT_GE(cut, 576);
+    EXPECT_LE(cut, 600);
+
+    // Room again: the next record goes where the lost one began.
+    EXPECT_TRUE(logger.SaveLogRecord(path, 1, kT0.addSecs(22)));
+    const QByteArray bytes = read(path);
+    EXPECT_EQ(bytes.size(), 640);
+    EXPECT_EQ(bytes.mid(576), logger.LogRecordBuffer);
+}
+
 TEST_F(DataLoggerTest, TheTimerLogsWhenStarted)
 {
     addRecorder(9);
