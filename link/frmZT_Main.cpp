@@ -23,6 +23,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -293,6 +294,12 @@ void frmZT_Main::buildBody(QWidget* host)
     // The communication-log area, hidden until the user asks for it.
     sprdComm = new GridView(&prog_.Tables.sprdComm, host);
     sprdComm->setObjectName(QStringLiteral("sprdComm"));
+    // One two-digit byte per column, and the newest frame kept in view.
+    sprdComm->horizontalHeader()->setDefaultSectionSize(sprdComm->fontMetrics().horizontalAdvance(QStringLiteral("WW")) + 10);
+    connect(&prog_.Tables.sprdComm, &QAbstractItemModel::rowsInserted, sprdComm, [this] {
+        if (sprdComm->isVisible())
+            sprdComm->scrollToBottom();
+    });
     sprdCommState = new GridView(&prog_.Tables.sprdCommState, host);
     sprdCommState->setObjectName(QStringLiteral("sprdCommState"));
     btnCountClear = new QPushButton(QStringLiteral("Count Clear"), host);

@@ -18,12 +18,21 @@ void Grid::SetMaxRows(int rows)
     rows = std::max(rows, 0);
     if (rows == maxRows_)
         return;
-    beginResetModel();
+    // Rows come and go at the end only, so views keep their place (the
+    // communication log grows by one row per frame).
+    if (rows > maxRows_)
+        beginInsertRows(QModelIndex(), maxRows_, rows - 1);
+    else
+        beginRemoveRows(QModelIndex(), rows, maxRows_ - 1);
     cells_.resize(size_t(rows) + 1, std::vector<Cell>(size_t(maxCols_) + 1));
     rowHidden_.resize(size_t(rows) + 1, false);
+    const bool grew = rows > maxRows_;
     maxRows_ = rows;
     std::erase_if(spans_, [&](const Span& s) { return s.row > maxRows_; });
-    endResetModel();
+    if (grew)
+        endInsertRows();
+    else
+        endRemoveRows();
 }
 
 void Grid::SetMaxCols(int cols)
