@@ -8,12 +8,14 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
+
 
 namespace {
 
@@ -136,8 +138,16 @@ void SimPty::readMaster()
         bus_.DiscardPartial();
     lastReadNs_ = now;
     emit requestReceived(data);
+    // A pseudo-terminal hands over the request at once; on a real line its
+    // bytes (the pad included) take their ten bits each, and no recorder
+    // answers before the request has fully arrived.
+    qint64 arrivedNs = now;
+    if (baud_ > 0) {
+        inboundDoneNs_ = std::max(inboundDoneNs_, now) + qint64(data.size()) * 10 * 1000000000 / baud_;
+        arrivedNs = inboundDoneNs_;
+    }
     for (SimReply& r : bus_.Feed(data))
-        queue_.push_back(Outgoing{r.address, std::move(r.bytes), now + qint64(r.delayMs) * 1000000});
+        queue_.push_back(Outgoing{r.address, std::move(r.bytes), arrivedNs + qint64(r.delayMs) * 1000000});
     pump();
 }
 

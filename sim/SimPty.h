@@ -56,6 +56,7 @@ private:
     };
 
     SimBus& bus_;
+    qint64 inboundDoneNs_ = 0; // when the bytes read so far would have arrived on a real line
     int master_ = -1;
     int slave_ = -1; // held open so the master never sees the line hang up
     QString linkPath_;
