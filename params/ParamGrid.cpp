@@ -39,7 +39,7 @@ void SetupParamGrids(Grid& sprdP, Grid& sprdP_CH, int channelCount)
     sprdP.SetRowHidden(kReservedRow, true); // the recorder ignores register 40017
 
     // Channel grid: description, key, one column per channel.
-    const int channels = std::clamp(channelCount, 1, kGridChannels);
+    const int channels = std::clamp(channelCount, 0, kGridChannels); // a model without channels shows none
     sprdP_CH.SetMaxRows(kChannelRows);
     sprdP_CH.SetMaxCols(ChannelCol(channels));
     sprdP_CH.SetColHeaderRows(1);

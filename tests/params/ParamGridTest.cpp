@@ -38,3 +38,15 @@ TEST(ParamGrid, LayoutOfTheTwoGrids)
                 EXPECT_EQ(sprdP_CH.Text(r, c), "");
     }
 }
+
+TEST(ParamGrid, ChannelColumnsFollowTheChannelCount)
+{
+    // The model code gives 0, 6 or 12 channels; beyond 12 there are no columns.
+    const std::pair<int, int> cases[] = {{0, 2}, {6, 8}, {12, 14}, {18, 14}, {-6, 2}};
+    for (const auto& [channels, cols] : cases) {
+        Grid sprdP, sprdP_CH;
+        SetupParamGrids(sprdP, sprdP_CH, channels);
+        EXPECT_EQ(sprdP_CH.MaxCols(), cols) << channels;
+        EXPECT_EQ(sprdP_CH.Text(1, 1), "CHANNEL NAME") << channels;
+    }
+}
