@@ -24,8 +24,21 @@ int writeReplacing(const QString& path, const QByteArray& content)
 {
     if (path.isEmpty())
         return ENOENT;
-    const QFileInfo info(path);
-    const QByteArray target = QFile::encodeName(path);
+    QFileInfo info(path);
+    if (info.isSymLink()) {
+        // Save into the file the link names; replacing the link itself would
+        // leave that file unchanged.
+        const QString linked = info.exists() ? info.canonicalFilePath() : info.symLinkTarget();
+        if (!linked.isEmpty())
+            info = QFileInfo(linked);
+    }
+    const QByteArray target = QFile::encodeName(info.absoluteFilePath());
+    // A write-protected file is refused as opening it for writing would be,
+    // not silently replaced (the permission bits count for every user).
+    struct stat former;
+    if (::stat(target.constData(), &former) == 0 && S_ISREG(former.st_mode)
+        && ((former.st_mode & 0222) == 0 || ::access(target.constData(), W_OK) != 0))
+        return EACCES;
     QByteArray temp = QFile::encodeName(info.absolutePath()) + "/.cfgsave-XXXXXX";
 
     const int fd = ::mkstemp(temp.data());

@@ -186,3 +186,34 @@ TEST_F(ParamFile, WriteFailureLeavesTheFormerFileWhole)
     EXPECT_EQ(boxes.calls()[0].text, QStringLiteral("[%1]File too large").arg(EFBIG));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"p.CFG"});
 }
+
+TEST_F(ParamFile, WriteProtectedFileIsRefusedAndKept)
+{
+    MsgBoxRecorder boxes;
+    const QByteArray former = sampleImage();
+    dir.writeText("ro.CFG", former);
+    QFile::setPermissions(dir.file("ro.CFG"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    sprdP.SetText(6, kCommonValueCol, "12");
+
+    EXPECT_FALSE(SaveCfgFile(dir.file("ro.CFG"), rec, sprdP, sprdP_CH));
+
+    EXPECT_EQ(dir.readBytes("ro.CFG"), former);
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].text, QStringLiteral("[%1]Permission denied").arg(EACCES));
+    EXPECT_EQ(rec.Int16(R::CommonOffset(6)), 12);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"ro.CFG"});
+}
+
+TEST_F(ParamFile, SaveThroughALinkWritesTheLinkedFile)
+{
+    dir.writeText("real.CFG", sampleImage(R::kSize + 10));
+    ASSERT_TRUE(QFile::link(dir.file("real.CFG"), dir.file("link.CFG")));
+    sprdP.SetText(6, kCommonValueCol, "12");
+
+    ASSERT_TRUE(SaveCfgFile(dir.file("link.CFG"), rec, sprdP, sprdP_CH));
+
+    EXPECT_TRUE(QFileInfo(dir.file("link.CFG")).isSymLink());
+    const QByteArray saved = dir.readBytes("real.CFG");
+    ASSERT_EQ(saved.size(), R::kSize);
+    EXPECT_EQ(saved, rec.Image());
+}
