@@ -79,7 +79,7 @@ void ParamRecord::SetFloat(int offset, float value)
 QByteArray ParamRecord::NameLowBytes(int offset, int words) const
 {
     QByteArray out;
-    if (words <= 0 || !inside(offset, 2 * words))
+    if (words <= 0 || words > kSize / 2 || !inside(offset, 2 * words))
         return out;
     out.reserve(words);
     for (int i = 0; i < words; ++i)

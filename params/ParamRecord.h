@@ -91,6 +91,6 @@ public:
     bool operator==(const ParamRecord& other) const { return bytes_ == other.bytes_; }
 
 private:
-    bool inside(int offset, int size) const { return offset >= 0 && offset + size <= kSize; }
+    bool inside(int offset, int size) const { return offset >= 0 && size >= 0 && offset <= kSize - size; }
     std::array<uint8_t, kSize> bytes_;
 };

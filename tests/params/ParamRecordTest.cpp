@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 TEST(ParamRecord, OffsetsOfTheLayout)
 {
     using R = ParamRecord;
@@ -64,6 +66,18 @@ TEST(ParamRecord, LittleEndianFields)
     EXPECT_EQ(r.Word(3031), 0);
     EXPECT_EQ(r.Byte(3031), 0);
     EXPECT_EQ(r.Long(3030), 0u);
+    // Offsets near the end of the int range are outside too, not a wrap-around.
+    r.SetLong(std::numeric_limits<int>::max() - 1, 1);
+    EXPECT_EQ(r.Word(std::numeric_limits<int>::max()), 0);
+    EXPECT_EQ(r.Float(std::numeric_limits<int>::max() - 2), 0.0f);
+    EXPECT_TRUE(r.NameLowBytes(0, std::numeric_limits<int>::max()).isEmpty());
+    EXPECT_EQ(r.Image(), [] {
+        ParamRecord expected;
+        expected.SetInt16(788, -2);
+        expected.SetInt32(1136, 3600);
+        expected.SetFloat(1248, 1372.0f);
+        return expected.Image();
+    }());
 }
 
 TEST(ParamRecord, NameLowBytesAsSent)
