@@ -2,6 +2,7 @@
 
 #include "link/DeviceList.h"
 #include "platform/Grid.h"
+#include "platform/GridView.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SettingsFile.h"
@@ -12,7 +13,6 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QStyledItemDelegate>
-#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -47,7 +47,13 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
         auto* c = static_cast<QComboBox*>(editor);
-        c->setCurrentIndex(std::max(0, c->findText(index.data(Qt::EditRole).toString())));
+        // A mark of a hand-edited file ("o", empty...) is offered as it is:
+        // merely passing through the cell must not turn an unused address
+        // into a used one.
+        const QString mark = index.data(Qt::EditRole).toString();
+        if (c->findText(mark) < 0)
+            c->addItem(mark);
+        c->setCurrentIndex(c->findText(mark));
     }
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
@@ -81,11 +87,14 @@ frmZT_SetMC::frmZT_SetMC(mdlComm& comm, LiveTables& tables, QWidget* parent)
     sprdList->SetText(0, 1, QStringLiteral("Use"));
     sprdList->SetText(0, 2, QStringLiteral("Description"));
     sprdList->SetOddEvenRowColor(0xC0FFC0u, 0xFFFFFFu);
-    for (int r = 1; r <= kMaxDeviceAddress; ++r)
+    for (int r = 1; r <= kMaxDeviceAddress; ++r) {
         sprdList->SetText(r, 1, kDeviceUnused);
+        sprdList->SetForeColor(r, 1, 0x000000u);
+        sprdList->SetForeColor(r, 2, 0x000000u);
+    }
 
-    sprdListView = new QTableView(this);
-    sprdListView->setModel(sprdList);
+    sprdListView = new GridView(this);
+    sprdListView->SetGrid(sprdList);
     sprdListView->setItemDelegateForColumn(0, new MarkDelegate(sprdListView));
     sprdListView->horizontalHeader()->setStretchLastSection(true);
     sprdListView->setEditTriggers(QAbstractItemView::AllEditTriggers);

@@ -6,7 +6,7 @@
 
 class Grid;
 class QPushButton;
-class QTableView;
+class GridView;
 
 // "Using Device Setup": edits the recorder list (CFG/SetEnv.INI). OK saves
 // the list, rebuilds the recorder tables at once and keeps the selection
@@ -19,7 +19,7 @@ public:
 
     // Row r is address r: column 1 "Use" ("O" or "X"), column 2 "Description".
     Grid* sprdList;
-    QTableView* sprdListView;
+    GridView* sprdListView; // shows the corner "Device" and the row numbers
     QPushButton* btnOK;
     QPushButton* btnCancel;
 

@@ -1,11 +1,14 @@
 #include "link/DeviceList.h"
 #include "link/ZtProgram.h"
 #include "link/frmZT_SetMC.h"
+#include "platform/GridView.h"
 #include "platform/ProgramFolder.h"
 #include "tests/support/TestSupport.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QPushButton>
+#include <QStyleOptionViewItem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -280,3 +283,43 @@ TEST(DeviceListTest, DescriptionsSurviveAsUtf8)
 }
 
 } // namespace
+
+namespace {
+
+// What the "Use" drop-down leaves in a cell that the user enters and leaves
+// without choosing anything.
+QString MarkAfterPassingThrough(frmZT_SetMC& dlg, int row)
+{
+    QAbstractItemDelegate* d = dlg.sprdListView->itemDelegateForColumn(0);
+    const QModelIndex cell = dlg.sprdList->index(row - 1, 0);
+    std::unique_ptr<QWidget> editor(d->createEditor(dlg.sprdListView->viewport(), QStyleOptionViewItem(), cell));
+    d->setEditorData(editor.get(), cell);
+    d->setModelData(editor.get(), dlg.sprdList, cell);
+    return dlg.sprdList->Text(row, 1);
+}
+
+} // namespace
+
+TEST(DeviceListTest, UseCellKeepsItsMarkWhenOnlyPassedThrough)
+{
+    TempProgramFolder folder;
+    folder.writeText("CFG/SetEnv.INI", File({"O\t", "X\t", "o\tlower case", "\tno mark", "OX\t", ""}));
+    ZtProgram p;
+    frmZT_SetMC dlg(p.Comm, p.Tables);
+    ASSERT_EQ(dlg.sprdListView->grid(), dlg.sprdList);
+    const std::pair<int, const char*> cases[] = {
+        {1, "O"}, {2, "X"}, {3, "o"}, {4, ""}, {5, "OX"}, {6, ""}, {7, "X"},
+    };
+    for (const auto& [row, mark] : cases)
+        EXPECT_EQ(MarkAfterPassingThrough(dlg, row), QString(mark)) << "row " << row;
+    EXPECT_EQ(dlg.sprdList->ForeColor(7, 2), std::optional<OleColor>(0x000000u)); // black text
+
+    // Choosing in the drop-down still writes the chosen mark.
+    QAbstractItemDelegate* d = dlg.sprdListView->itemDelegateForColumn(0);
+    const QModelIndex cell = dlg.sprdList->index(2, 0);
+    std::unique_ptr<QWidget> editor(d->createEditor(dlg.sprdListView->viewport(), QStyleOptionViewItem(), cell));
+    d->setEditorData(editor.get(), cell);
+    static_cast<QComboBox*>(editor.get())->setCurrentText("O");
+    d->setModelData(editor.get(), dlg.sprdList, cell);
+    EXPECT_EQ(dlg.sprdList->Text(3, 1), "O");
+}
