@@ -6,7 +6,8 @@ class ParamRecord;
 class QWidget;
 
 // Parameter files (*.CFG): the 3,032-byte ParamRecord image alone, no header.
-inline constexpr const char* kCfgFileFilter = "ZT640 Config Files(*.CFG)|*.CFG";
+// The open and save dialogs' filter, in the dialogs' "caption(patterns)" form.
+inline constexpr const char* kCfgFileFilter = "ZT640 Config Files(*.CFG)";
 
 // Reads the file whole; only when it holds at least 3,032 bytes does its
 // image (the first 3,032 bytes) replace the record, and the grids then show

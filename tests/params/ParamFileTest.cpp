@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -216,4 +217,18 @@ TEST_F(ParamFile, SaveThroughALinkWritesTheLinkedFile)
     const QByteArray saved = dir.readBytes("real.CFG");
     ASSERT_EQ(saved.size(), R::kSize);
     EXPECT_EQ(saved, rec.Image());
+}
+
+TEST(ParamFileFilter, DialogsShowParameterFilesUnderTheirCaption)
+{
+    // A dialog filter reads "caption(patterns)"; anything after the closing
+    // parenthesis would turn the whole text into patterns that match nothing.
+    const QString filter = QString::fromLatin1(kCfgFileFilter);
+    const QRegularExpression form(QStringLiteral("^(.*)\\(([^()]*)\\)$"));
+    const QRegularExpressionMatch m = form.match(filter);
+    ASSERT_TRUE(m.hasMatch()) << filter.toStdString();
+    EXPECT_EQ(m.captured(1), "ZT640 Config Files");
+    const QStringList patterns = m.captured(2).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    EXPECT_TRUE(QDir::match(patterns, "PLANT1.CFG"));
+    EXPECT_FALSE(QDir::match(patterns, "PLANT1.ZTD"));
 }
