@@ -297,19 +297,24 @@ void LinkEngine::tmrTX_Timer()
         // again once the bytes have left (OutputSent).
         MSComm1->SetRTSEnable(true);
         rtsRaised_ = true;
-        // The recorders expect one 0x00 after every request.
-        MSComm1->Output(RequestFrame + QByteArray(1, '\0'));
-        if (MSComm1->OutBufferCount() == 0)
-            OnBytesWritten();
+        // The recorders expect one 0x00 after every request. A write the port
+        // refused sends nothing, so there is nothing to hold RTS up for.
+        const bool queued = MSComm1->Output(RequestFrame + QByteArray(1, '\0'));
+        if (!queued || MSComm1->OutBufferCount() == 0)
+            DropRts();
         emit RequestSent(c, address);
     } catch (const std::exception&) {
         Recover();
     }
 }
 
-void LinkEngine::OnBytesWritten()
+// OutputSent: the port has sent everything, or has given up waiting for a
+// queue that does not empty; either way RTS must not stay up.
+void LinkEngine::OnBytesWritten() { DropRts(); }
+
+void LinkEngine::DropRts()
 {
-    if (rtsRaised_ && MSComm1->OutBufferCount() == 0) {
+    if (rtsRaised_) {
         rtsRaised_ = false;
         MSComm1->SetRTSEnable(false);
     }
@@ -558,7 +563,9 @@ void LinkEngine::ClosePortState()
     tmrTX.stop();
     tmrRX_TOVR.stop();
     scanning_ = false;
-    rtsRaised_ = false;
+    // The port keeps its RTS setting while closed and applies it at the next
+    // opening: a frame cut off by the close must not leave it up.
+    DropRts();
     if (MSComm1->IsOpen())
         MSComm1->Close();
     mOnlinePortOpenCaption = kMenuOpen;

@@ -134,6 +134,7 @@ private:
     void Recover();
     void ArmTx();
     void OnBytesWritten();
+    void DropRts();
     void OnPortError(const QString& text);
 
     ZtProgram& prog_;

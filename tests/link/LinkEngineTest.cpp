@@ -188,6 +188,55 @@ TEST(LinkEngineScheduler, PollGoesOutWithItsPadRtsAndThreshold)
     EXPECT_TRUE(rig.port.rtsWhileWriting.back());
 }
 
+// A line whose output queue never reports empty: the port gives up waiting
+// and says the output has gone all the same.
+class StuckQueuePort : public SimLoopPort {
+public:
+    using SimLoopPort::SimLoopPort;
+    int OutBufferCount() const override { return IsOpen() ? 1 : 0; }
+};
+
+// A line that refuses every write (and so never reports output sent).
+class RefusingPort : public StuckQueuePort {
+public:
+    using StuckQueuePort::StuckQueuePort;
+    bool Output(const QByteArray&) override { return false; }
+};
+
+TEST(LinkEngineScheduler, RtsNeverStaysUp)
+{
+    enum class Case { QueueNeverEmpties, CloseWhileSending, WriteRefused };
+    for (Case c : {Case::QueueNeverEmpties, Case::CloseWhileSending, Case::WriteRefused}) {
+        ZtProgram prog;
+        SimBus bus; // nobody answers: one request goes out and waits for its reply
+        StuckQueuePort stuck(&bus);
+        SimLoopPort plain(&bus);
+        RefusingPort refusing(&bus);
+        SimLoopPort& port = c == Case::QueueNeverEmpties ? stuck : c == Case::WriteRefused ? refusing : plain;
+        LinkEngine link(prog, &port);
+        ListRecorders(prog, {1});
+        link.SetTickInterval(1);
+        link.SetReplyTimeout(1000);
+        int sent = 0;
+        QObject::connect(&link, &LinkEngine::RequestSent, [&](int32_t, int32_t) {
+            if (++sent == 1 && c == Case::CloseWhileSending)
+                link.mOnlinePortOpen_Click(); // before the bytes have left
+        });
+        link.mOnlinePortOpen_Click();
+        ASSERT_TRUE(WaitFor([&] { return sent >= 1; }, 2000)) << int(c);
+        QTest::qWait(20);
+        EXPECT_EQ(sent, 1) << int(c);
+        EXPECT_TRUE(port.rtsLog.front()) << int(c);
+        EXPECT_FALSE(port.RTSEnable()) << int(c);
+        if (c == Case::CloseWhileSending) {
+            // Opened again, the line starts with RTS down.
+            link.mOnlinePortOpen_Click();
+            EXPECT_FALSE(port.RTSEnable());
+            link.mOnlinePortOpen_Click();
+        }
+    }
+}
+
 TEST(LinkEngineScheduler, TickWithThePortClosedLogsAndStaysIdle)
 {
     Rig rig({1});
