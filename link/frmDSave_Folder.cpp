@@ -48,6 +48,7 @@ frmDSave_Folder::frmDSave_Folder(const QString& startFolder, QWidget* parent)
     Dir1->header()->hide();
 
     lblFolder->setFrameShape(QFrame::StyledPanel);
+    lblFolder->setTextFormat(Qt::PlainText); // a folder name is never markup
     lblFolder->setMinimumWidth(360);
     lblFolder->setTextInteractionFlags(Qt::TextSelectableByMouse);
 

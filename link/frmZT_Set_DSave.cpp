@@ -52,6 +52,7 @@ frmZT_Set_DSave::frmZT_Set_DSave(DataLogger& logger, QWidget* parent)
     cmbSave->setEditable(true);
     cmbUnit->setEditable(true);
     lblFolder->setFrameShape(QFrame::StyledPanel);
+    lblFolder->setTextFormat(Qt::PlainText); // a folder name is never markup
     lblFolder->setMinimumWidth(320);
     lblFolder->setCursor(Qt::PointingHandCursor);
     lblFolder->installEventFilter(this);

@@ -185,6 +185,25 @@ TEST_F(DataSaveDialogTest, OkIsRefusedWithAMessageAndNothingSaved)
     }
 }
 
+TEST_F(DataSaveDialogTest, ASettingsFileThatCannotBeWrittenIsReportedAndTheSettingsStillHold)
+{
+    QDir().mkpath(folder.file("CFG/SaveData.INI")); // a folder stands in the file's place
+    MsgBoxRecorder boxes;
+    frmZT_Set_DSave dlg(logger);
+    dlg.cmbSave->setCurrentText("Yes");
+    dlg.txtSaveInterval->setText("5");
+    dlg.cmbUnit->setCurrentText("sec");
+    dlg.btnOK_Click();
+
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_TRUE(boxes.calls()[0].text.contains("SaveData.INI"));
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_TRUE(logger.Settings.Enabled());
+    EXPECT_EQ(logger.Settings.DSaveInterval, 5);
+    EXPECT_EQ(logger.Settings.DSaveUnit, "sec");
+    EXPECT_EQ(logger.Labels().lblDSave_Enable, "Yes");
+}
+
 TEST_F(DataSaveDialogTest, CancelChangesNothing)
 {
     frmZT_Set_DSave dlg(logger);
