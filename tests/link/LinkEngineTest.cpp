@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 
 namespace {
 
@@ -503,6 +504,56 @@ TEST(LinkEngineFailures, LostDeviceClosesThePort)
     const size_t n = rig.sent.size();
     QTest::qWait(100);
     EXPECT_EQ(rig.sent.size(), n);
+}
+
+// A line that fails once when the link reads a reply, or with the device
+// gone at the same moment.
+class FailingReadPort : public SimLoopPort {
+public:
+    using SimLoopPort::SimLoopPort;
+    QByteArray Input() override
+    {
+        if (failNext) {
+            failNext = false;
+            if (closeToo)
+                Close();
+            throw std::runtime_error("read failed");
+        }
+        return SimLoopPort::Input();
+    }
+    bool failNext = false;
+    bool closeToo = false;
+};
+
+TEST(LinkEngineFailures, FaultInTheReplyHandlingReArmsOrCloses)
+{
+    for (bool portGone : {false, true}) {
+        ZtProgram prog;
+        SimBus bus;
+        bus.AddRecorder(1);
+        FailingReadPort port(&bus);
+        LinkEngine link(prog, &port);
+        ListRecorders(prog, {1});
+        link.SetTickInterval(1);
+        link.SetReplyTimeout(40);
+        int sent = 0;
+        QObject::connect(&link, &LinkEngine::RequestSent, [&](int32_t, int32_t) { ++sent; });
+        link.mOnlinePortOpen_Click();
+        ASSERT_TRUE(WaitFor([&] { return prog.ZT.ParamReadDone; }, 3000));
+        port.closeToo = portGone;
+        port.failNext = true;
+        ASSERT_TRUE(WaitFor([&] { return !port.failNext; }, 2000));
+        const int at = sent;
+        if (portGone) {
+            ASSERT_TRUE(WaitFor([&] { return !link.IsPortOpen(); }, 2000));
+            QTest::qWait(50);
+            EXPECT_EQ(sent, at);
+        } else {
+            // Re-armed: polling goes on.
+            EXPECT_TRUE(WaitFor([&] { return sent >= at + 3; }, 2000));
+            EXPECT_TRUE(link.IsPortOpen());
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------
