@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QPushButton>
 #include <QStyleOptionViewItem>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -313,6 +314,17 @@ TEST(DeviceListTest, UseCellKeepsItsMarkWhenOnlyPassedThrough)
     for (const auto& [row, mark] : cases)
         EXPECT_EQ(MarkAfterPassingThrough(dlg, row), QString(mark)) << "row " << row;
     EXPECT_EQ(dlg.sprdList->ForeColor(7, 2), std::optional<OleColor>(0x000000u)); // black text
+
+    // The same through the shown list: the cursor moves onto the cell (its
+    // drop-down opens) and on to the next row.
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    dlg.sprdListView->setCurrentIndex(dlg.sprdList->index(2, 0));
+    dlg.sprdListView->setCurrentIndex(dlg.sprdList->index(3, 0));
+    dlg.sprdListView->setCurrentIndex(dlg.sprdList->index(4, 1));
+    EXPECT_EQ(dlg.sprdList->Text(3, 1), "o");
+    EXPECT_EQ(dlg.sprdList->Text(4, 1), "");
+    dlg.hide();
 
     // Choosing in the drop-down still writes the chosen mark.
     QAbstractItemDelegate* d = dlg.sprdListView->itemDelegateForColumn(0);
