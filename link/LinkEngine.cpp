@@ -2,6 +2,7 @@
 
 #include "common/ModbusRtu.h"
 #include "link/CommLog.h"
+#include "link/CommSettings.h"
 #include "link/DecodeReadReply.h"
 #include "params/ChannelPalette.h"
 #include "platform/NumberText.h"
@@ -538,8 +539,7 @@ void LinkEngine::mOnlinePortOpen_Click()
     if (comm_.LastDeviceIndex < 0 || comm_.DeviceIds.empty())
         return;
 
-    const int number = int(WholeNumberText(comm_.CommPort.mid(3)));
-    MSComm1->SetCommPort(number);
+    MSComm1->SetCommPort(CommPortNumber(comm_.CommPort));
     MSComm1->SetSettings(comm_.CommBaud + "," + comm_.CommParity + "," + comm_.CommDataBits + ","
                          + comm_.CommStopBits);
     if (!MSComm1->IsOpen())
@@ -550,6 +550,11 @@ void LinkEngine::mOnlinePortOpen_Click()
     mOnlinePortOpenCaption = kMenuClose;
     emit PortCaptionChanged(kMenuClose, kButtonClose);
     prog_.Tables.sprdComm.SetMaxRows(0);
+    // Values decoded in an earlier session are not current: the monitor rows
+    // are emptied so nothing (the data logger above all) takes them for a
+    // fresh poll before each recorder has answered one.
+    Grid& mon = prog_.Tables.sprdMon;
+    mon.ClearRange(2, 1, mon.MaxCols(), mon.MaxRows());
     comm_.PendingCommand = CMD_SCAN;
     comm_.ForcedPollIndex = 0;
     prog_.ZT.TrendCount = 0;

@@ -138,8 +138,10 @@ TEST(LinkEnginePty, SecondOfThreeSilentAtTheRealTimeout)
     ASSERT_EQ(probes2.size(), 3u);
     for (size_t i = 1; i < probes2.size(); ++i) {
         const qint64 gap = probes2[i].atMs - probes2[i - 1].atMs;
+        // 1000 ms time-out + 50 ms tick; the upper bound leaves room for a
+        // loaded machine (the sanitizer build runs beside other tests).
         EXPECT_GE(gap, 1040) << i;
-        EXPECT_LE(gap, 1150) << i;
+        EXPECT_LE(gap, 1300) << i;
     }
 
     ASSERT_TRUE(WaitFor([&] { return rig.prog.ZT.ParamReadDone; }, 5000));

@@ -369,6 +369,21 @@ TEST(LinkEngineScan, ClosingAndReopeningGivesTheFirstRecorderThreeFreshTries)
     EXPECT_EQ(rig.sent.size(), 3u);
 }
 
+TEST(LinkEngineScan, ReopeningForgetsTheValuesOfTheLastSession)
+{
+    Rig rig({1, 2});
+    rig.OpenAndSettle();
+    ASSERT_TRUE(WaitFor([&] { return !rig.prog.Tables.sprdMon.Text(2, 2).isEmpty(); }, 2000));
+    rig.link.mOnlinePortOpen_Click(); // close
+    rig.bus.Faults(2).silent = true;
+    rig.link.mOnlinePortOpen_Click(); // open again: recorder 2 no longer answers
+    EXPECT_EQ(rig.prog.Tables.sprdMon.Text(2, 2), "") << "no old model code to be taken for a fresh poll";
+    EXPECT_EQ(rig.prog.Tables.sprdMon.Text(2, 13), "");
+    EXPECT_EQ(rig.prog.Tables.sprdMon.Text(2, 0), "2") << "the address stays";
+    ASSERT_TRUE(WaitFor([&] { return !rig.prog.Tables.sprdMon.Text(1, 2).isEmpty(); }, 3000));
+    EXPECT_EQ(rig.prog.Tables.sprdMon.Text(2, 2), "");
+}
+
 TEST(LinkEngineScan, SelectedRecorderAbsentGivesWayToTheFirstPresent)
 {
     Rig rig({1, 2, 3});
