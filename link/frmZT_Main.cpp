@@ -579,13 +579,8 @@ void frmZT_Main::mOnlineMultiPV_Click() { ShowMonMultiPV(); }
 void frmZT_Main::mPMeterList_Click() { ShowParameter(); }
 void frmZT_Main::mPMeterSysDate_Click() { ShowDateReserve(); }
 
-void frmZT_Main::ShowMonSingle() {}
-void frmZT_Main::ShowMonBar() {}
-void frmZT_Main::ShowMonText() {}
-void frmZT_Main::ShowMonMulti() {}
-void frmZT_Main::ShowMonMultiPV() {}
-void frmZT_Main::ShowParameter() {}
-void frmZT_Main::ShowDateReserve() {}
+// ShowMon* are defined beside the monitoring windows (monitor/), ShowParameter
+// and ShowDateReserve beside the parameter editor (params/).
 
 // ---------------------------------------------------------------- launcher
 

@@ -199,8 +199,8 @@ private:
     void setButtonLook(int index, const ButtonLook& look);
     void openLauncherItem(const QString& relative);
 
-    // Windows of the monitoring and parameter work, plugged in when they
-    // exist; until then the items do nothing.
+    // Windows of the monitoring and parameter work; each is defined in the
+    // folder of the window it opens.
     void ShowMonSingle();
     void ShowMonBar();
     void ShowMonText();
