@@ -4,6 +4,12 @@
 #include "platform/NumberText.h"
 
 #include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // ---- PackedDateTime ---------------------------------------------------------
 
@@ -238,26 +244,141 @@ bool ParseLogData(const QByteArray& bytes, LogDataContent& content, QString* err
     return true;
 }
 
+// ---- LogDataReader -------------------------------------------------------------
+
+LogDataReader::~LogDataReader() { Close(); }
+
+void LogDataReader::Close()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    header_ = LogFileHeader();
+    size_ = records_ = next_ = 0;
+}
+
+namespace {
+QString SystemReason(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+
+// Reads exactly n bytes at offset; a short read (the file shrank) is an error.
+bool ReadExactly(int fd, char* into, qint64 n, qint64 offset, QString& reason)
+{
+    while (n > 0) {
+        const ssize_t got = ::pread(fd, into, size_t(n), off_t(offset));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            reason = SystemReason(errno);
+            return false;
+        }
+        if (got == 0) {
+            reason = QStringLiteral("the file ended early (it was shortened while being read)");
+            return false;
+        }
+        into += got;
+        n -= got;
+        offset += got;
+    }
+    return true;
+}
+} // namespace
+
+bool LogDataReader::Open(const QString& path, QString* error)
+{
+    Close();
+    path_ = path;
+    auto fail = [&](const QString& why) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+        size_ = records_ = 0;
+        if (error)
+            *error = why;
+        return false;
+    };
+    // O_NONBLOCK: opening a FIFO must not wait for a writer; the type test
+    // below refuses it before anything is read.
+    fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0)
+        return fail(QStringLiteral("Cannot open %1: %2").arg(path, SystemReason(errno)));
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0)
+        return fail(QStringLiteral("Cannot open %1: %2").arg(path, SystemReason(errno)));
+    if (!S_ISREG(st.st_mode))
+        return fail(QStringLiteral("Cannot open %1: not a regular file").arg(path));
+    const int flags = ::fcntl(fd_, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+    size_ = qint64(st.st_size);
+    if (size_ < LOG_HEADER_SIZE)
+        return fail(QStringLiteral("%1: Not a log data file: %2 bytes, the header alone is %3 bytes.")
+                        .arg(path).arg(size_).arg(LOG_HEADER_SIZE));
+    QByteArray head(LOG_HEADER_SIZE, '\0');
+    QString reason;
+    if (!ReadExactly(fd_, head.data(), LOG_HEADER_SIZE, 0, reason))
+        return fail(QStringLiteral("Cannot read %1: %2").arg(path, reason));
+    header_ = DecodeLogHeader(head, 0);
+    records_ = (size_ - LOG_HEADER_SIZE) / LOG_RECORD_SIZE;
+    next_ = 0;
+    if (error)
+        error->clear();
+    return true;
+}
+
+qint64 LogDataReader::ReadRaw(QByteArray& out, qint64 max, QString* error)
+{
+    out.clear();
+    if (fd_ < 0) {
+        if (error)
+            *error = QStringLiteral("No log data file is open.");
+        return -1;
+    }
+    const qint64 n = std::min(std::max<qint64>(max, 0), records_ - next_);
+    if (n == 0)
+        return 0;
+    out.resize(qsizetype(n * LOG_RECORD_SIZE));
+    QString reason;
+    if (!ReadExactly(fd_, out.data(), n * LOG_RECORD_SIZE, LOG_HEADER_SIZE + next_ * LOG_RECORD_SIZE, reason)) {
+        out.clear();
+        if (error)
+            *error = QStringLiteral("Cannot read %1: %2").arg(path_, reason);
+        return -1;
+    }
+    next_ += n;
+    return n;
+}
+
+qint64 LogDataReader::ReadRecords(std::vector<LogRecord>& out, qint64 max, QString* error)
+{
+    out.clear();
+    const qint64 n = ReadRaw(block_, max, error);
+    if (n <= 0)
+        return n;
+    out.reserve(size_t(n));
+    for (qint64 j = 0; j < n; ++j)
+        out.push_back(DecodeLogRecord(block_, qsizetype(j * LOG_RECORD_SIZE)));
+    return n;
+}
+
 bool ReadLogDataFile(const QString& path, LogDataContent& content, QString* error)
 {
     content = LogDataContent();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("Cannot open %1: %2").arg(path, file.errorString());
+    LogDataReader reader;
+    if (!reader.Open(path, error))
         return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = QStringLiteral("Cannot read %1: %2").arg(path, file.errorString());
-        return false;
-    }
-    file.close();
-    if (!ParseLogData(bytes, content, error)) {
-        if (error)
-            *error = path + QStringLiteral(": ") + *error;
-        return false;
+    content.Header = reader.Header();
+    content.TrailingBytes = qsizetype(reader.TrailingBytes());
+    content.Records.reserve(size_t(reader.RecordCount()));
+    std::vector<LogRecord> block;
+    for (;;) {
+        const qint64 n = reader.ReadRecords(block, LogDataReader::kBlockRecords, error);
+        if (n < 0) {
+            content = LogDataContent();
+            return false;
+        }
+        if (n == 0)
+            break;
+        content.Records.insert(content.Records.end(), block.begin(), block.end());
     }
     return true;
 }

@@ -93,6 +93,50 @@ struct LogRecord {
 QByteArray EncodeLogRecord(const LogRecord& record);
 LogRecord DecodeLogRecord(const QByteArray& bytes, qsizetype offset = 0);
 
+// ---- Reading a file block by block -------------------------------------------
+// Reads a log data file of any length with a fixed amount of memory: the
+// header at Open, then whole records in blocks. Only regular files are read
+// (a device or a FIFO would never end or would block the caller). The number
+// of records is fixed at Open, so a file that grows while it is read yields
+// the records it had then; a file that shrinks ends in a read error.
+class LogDataReader {
+public:
+    LogDataReader() = default;
+    ~LogDataReader();
+    LogDataReader(const LogDataReader&) = delete;
+    LogDataReader& operator=(const LogDataReader&) = delete;
+
+    // False, with a reason in *error, when the path is not a regular file,
+    // cannot be opened or read, or is shorter than the header.
+    bool Open(const QString& path, QString* error = nullptr);
+    void Close();
+    bool IsOpen() const { return fd_ >= 0; }
+
+    const LogFileHeader& Header() const { return header_; }
+    qint64 FileSize() const { return size_; }        // bytes at Open
+    qint64 RecordCount() const { return records_; }  // whole records at Open
+    qint64 TrailingBytes() const { return size_ < LOG_HEADER_SIZE ? 0 : (size_ - LOG_HEADER_SIZE) % LOG_RECORD_SIZE; }
+    qint64 RecordsRead() const { return next_; }
+
+    // Reads up to `max` of the records not yet read (in file order) as raw
+    // 64-byte images into `out` (resized to the bytes read). Returns the number
+    // of records read, 0 at the end, -1 on a read error (reason in *error).
+    qint64 ReadRaw(QByteArray& out, qint64 max, QString* error = nullptr);
+    // The same, decoded.
+    qint64 ReadRecords(std::vector<LogRecord>& out, qint64 max, QString* error = nullptr);
+
+    static constexpr qint64 kBlockRecords = 4096; // 256 KiB per block
+
+private:
+    int fd_ = -1;
+    QString path_;
+    LogFileHeader header_;
+    qint64 size_ = 0;
+    qint64 records_ = 0;
+    qint64 next_ = 0;
+    QByteArray block_;
+};
+
 // ---- Reading a whole file ---------------------------------------------------
 struct LogDataContent {
     LogFileHeader Header;
@@ -105,6 +149,6 @@ struct LogDataContent {
 // short to be a log data file. The title is not required: callers that want
 // it test Header.HasLogTitle().
 bool ParseLogData(const QByteArray& bytes, LogDataContent& content, QString* error = nullptr);
-// Reads and parses a file. False with a reason when it cannot be opened or read
-// or is not a log data file.
+// Reads and parses a file (through LogDataReader). False with a reason when it
+// cannot be opened or read or is not a log data file.
 bool ReadLogDataFile(const QString& path, LogDataContent& content, QString* error = nullptr);

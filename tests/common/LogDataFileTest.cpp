@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 static QByteArray Hex(const char* text)
 {
@@ -313,4 +314,70 @@ TEST(LogDataFile, ReadFromDisk)
     }
     EXPECT_FALSE(ReadLogDataFile(path, content, &error));
     EXPECT_TRUE(error.contains("511")) << error.toStdString();
+}
+
+TEST(LogDataReader, ReadsInBlocksTheRecordsOfTheSizeAtOpen)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("grown.DAT");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(FileOf(5, 20));
+    }
+    LogDataReader reader;
+    QString error;
+    ASSERT_TRUE(reader.Open(path, &error)) << error.toStdString();
+    EXPECT_EQ(reader.RecordCount(), 5);
+    EXPECT_EQ(reader.TrailingBytes(), 20);
+    EXPECT_EQ(reader.Header().Model, 20);
+    {
+        // Grows after Open: the reader keeps to the five records it counted.
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write(QByteArray(44 + 3 * LOG_RECORD_SIZE, '\x01'));
+    }
+    std::vector<LogRecord> block;
+    std::vector<float> seen;
+    qint64 n;
+    while ((n = reader.ReadRecords(block, 2, &error)) > 0)
+        for (const LogRecord& r : block)
+            seen.push_back(r.PV[0]);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(seen, (std::vector<float>{0, 1, 2, 3, 4}));
+}
+
+TEST(LogDataReader, RefusesWhatIsNotARegularFileWithoutBlocking)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("pipe.ZTD");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : {QStringLiteral("/dev/zero"), fifo, dir.path()}) {
+        LogDataReader reader;
+        QString error;
+        EXPECT_FALSE(reader.Open(path, &error)) << path.toStdString();
+        EXPECT_FALSE(reader.IsOpen());
+        EXPECT_TRUE(error.contains(path)) << error.toStdString();
+        LogDataContent content;
+        EXPECT_FALSE(ReadLogDataFile(path, content, &error));
+    }
+}
+
+TEST(LogDataReader, AFileShortenedWhileReadIsAReadError)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("short.ZTD");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(FileOf(4, 0));
+    }
+    LogDataReader reader;
+    ASSERT_TRUE(reader.Open(path));
+    ASSERT_TRUE(QFile::resize(path, LOG_HEADER_SIZE + LOG_RECORD_SIZE));
+    std::vector<LogRecord> block;
+    QString error;
+    EXPECT_EQ(reader.ReadRecords(block, 10, &error), -1);
+    EXPECT_TRUE(block.empty());
+    EXPECT_FALSE(error.isEmpty());
 }
