@@ -81,7 +81,9 @@ QString FileDialog(const FileDialogCall& call, QWidget* parent)
     case FileDialogKind::Open:
         return QFileDialog::getOpenFileName(parent, call.title, call.startPath, call.filter);
     case FileDialogKind::Save:
-        return QFileDialog::getSaveFileName(parent, call.title, call.startPath, call.filter);
+        return QFileDialog::getSaveFileName(parent, call.title, call.startPath, call.filter, nullptr,
+                                            call.confirmOverwrite ? QFileDialog::Options()
+                                                                  : QFileDialog::DontConfirmOverwrite);
     case FileDialogKind::Folder:
         return QFileDialog::getExistingDirectory(parent, call.title, call.startPath);
     }

@@ -43,6 +43,9 @@ struct FileDialogCall {
     QString title;
     QString startPath; // folder or proposed file
     QString filter;    // "Parameter files (*.CFG);;All files (*)"
+    // Save: the dialog itself asks before an existing file is chosen. A
+    // caller that asks through MsgBox instead (so tests answer it) turns it off.
+    bool confirmOverwrite = true;
 };
 
 QString FileDialog(const FileDialogCall& call, QWidget* parent = nullptr);
