@@ -1,9 +1,8 @@
 #include "platform/NumberText.h"
 
 #include <QByteArray>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -68,7 +67,17 @@ double readLeading(const QString& text, bool skipBlanks)
         if (expDigits)
             s += e;
     }
-    const double v = std::strtod(s.constData(), nullptr);
+    // from_chars reads the point whatever the process locale (strtod would
+    // follow LC_NUMERIC and stop at the "." under a decimal-comma locale).
+    // It takes no "+" sign.
+    const char* first = s.constData();
+    if (*first == '+')
+        ++first;
+    double v = 0.0;
+    const auto [end, ec] = std::from_chars(first, s.constData() + s.size(), v, std::chars_format::general);
+    (void)end;
+    if (ec != std::errc())
+        return 0.0; // beyond the double range either way: no number we could hold
     return std::isfinite(v) ? v : 0.0;
 }
 
@@ -106,9 +115,14 @@ QString RealText(double value)
         return QStringLiteral("0");
     if (value == 0.0)
         return QStringLiteral("0");
+    // to_chars writes the point whatever the process locale (printf would
+    // write "12,5" under a decimal-comma locale); general format with seven
+    // digits is printf's %.7g.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.7G", value);
-    QString s = QString::fromLatin1(buf);
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 7);
+    if (ec != std::errc())
+        return QStringLiteral("0");
+    QString s = QString::fromLatin1(buf, int(end - buf)).toUpper();
     // Split off an exponent, strip trailing zeros of the mantissa.
     QString mant = s;
     QString exp;

@@ -2,7 +2,10 @@
 #include <QString>
 #include <cstdint>
 
-// Numbers held as text: grid cells, labels and settings-file lines.
+// Numbers held as text: grid cells, labels, settings-file lines, log and
+// parameter files. Every routine here reads and writes "." as the decimal
+// point whatever the system locale, so a file or table written under one
+// locale reads back the same under any other.
 //
 // LeadingNumber reads the number at the start of a text: optional blanks,
 // optional sign, digits with at most one decimal point, optional exponent.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, skipping those already there.
 set -euo pipefail
-pkgs=(build-essential cmake pkg-config qt6-base-dev qt6-serialport-dev libqt6serialport6-dev
+pkgs=(build-essential cmake pkg-config qt6-base-dev qt6-serialport-dev locales
       libgtest-dev libsqlite3-dev libusb-1.0-0-dev)
 missing=()
 for p in "${pkgs[@]}"; do

@@ -4,6 +4,7 @@
 #include "platform/SerialPort.h"
 #include "sim/SimBus.h"
 #include "sim/SimLoopPort.h"
+#include "tests/support/CommaLocale.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -402,7 +403,9 @@ TEST_F(DataLoggerTest, TheTimerLogsWhenStarted)
 // ---- with the link polling a simulated recorder --------------------------------
 
 
-TEST(DataLoggerWithLink, PolledValuesOfTheSimulatedRecorderReachTheFile)
+// A poll of the simulated recorder goes through the live table into the log
+// file; PV02 is 12.5, a value a decimal-comma locale would cut to 12.
+static void PolledValuesReachTheFile()
 {
     TempProgramFolder folder;
     ZtProgram program;
@@ -415,6 +418,7 @@ TEST(DataLoggerWithLink, PolledValuesOfTheSimulatedRecorderReachTheFile)
         {30015, 0x8001}, // card present, input 1
         {30016, 0x0100}, // relay 9
         {30017, 0x41C8}, {30018, 0}, // PV01 = 25
+        {30019, 0x4148}, {30020, 0}, // PV02 = 12.5
         {30039, 0xC2C8}, {30040, 0}, // PV12 = -100
     };
     for (auto [reg, value] : pinned)
@@ -447,6 +451,7 @@ TEST(DataLoggerWithLink, PolledValuesOfTheSimulatedRecorderReachTheFile)
     link.mOnlinePortOpen_Click();
     ASSERT_TRUE(link.IsPortOpen());
     QTRY_VERIFY_WITH_TIMEOUT(program.Tables.sprdMon.Text(1, 13) == "25", 5000);
+    EXPECT_EQ(program.Tables.sprdMon.Text(1, 14), "12.5");
     const QString path = folder.file("ZT640_05.ZTD");
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path), 2000);
 
@@ -460,11 +465,24 @@ TEST(DataLoggerWithLink, PolledValuesOfTheSimulatedRecorderReachTheFile)
     const QByteArray r = bytes.mid(512);
     EXPECT_EQ(r.mid(0, 4), hex("1F24AB59"));
     EXPECT_EQ(r.mid(4, 4), hex("41C80000"));
+    EXPECT_EQ(r.mid(8, 4), hex("41480000"));
     EXPECT_EQ(r.mid(48, 4), hex("C2C80000"));
     EXPECT_EQ(r.mid(52, 1), hex("01"));
     EXPECT_EQ(r.mid(53, 3), hex("003C00"));
     EXPECT_EQ(r.mid(56, 2), hex("0100"));
     EXPECT_EQ(r.mid(58, 6), hex("000000100002"));
+}
+
+TEST(DataLoggerWithLink, PolledValuesOfTheSimulatedRecorderReachTheFile)
+{
+    PolledValuesReachTheFile();
+}
+
+TEST(DataLoggerWithLink, UnderADecimalCommaLocaleTheTableAndTheFileKeepTheValues)
+{
+    CommaLocale comma;
+    ASSERT_TRUE(comma.Active()) << comma.Why().toStdString();
+    PolledValuesReachTheFile();
 }
 
 // ---- settings file -----------------------------------------------------------
