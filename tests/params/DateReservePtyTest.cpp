@@ -1,0 +1,124 @@
+// The clock window against a simulated recorder on a pseudo-terminal, opened
+// from the main window as a user does: SET and ON reach the recorder, the
+// window refills from what the recorder reports, and closing resumes polling.
+#include "common/ModbusRtu.h"
+#include "link/LinkEngine.h"
+#include "link/frmZT_Main.h"
+#include "params/ClockPanel.h"
+#include "params/frmZT_DateReserve.h"
+#include "platform/ChoiceButton.h"
+#include "platform/MyText.h"
+#include "platform/XButton.h"
+#include "sim/SimBus.h"
+#include "sim/SimPty.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDialog>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// Rows of the communication log as byte arrays, with their tags.
+struct LogRow {
+    QString tag;
+    QByteArray bytes;
+};
+std::vector<LogRow> LogRows(const Grid& log)
+{
+    std::vector<LogRow> rows;
+    for (int r = 1; r <= log.MaxRows(); ++r) {
+        LogRow row{log.Text(r, 0), {}};
+        for (int c = 1; c <= log.MaxCols() && !log.Text(r, c).isEmpty(); ++c)
+            row.bytes.append(char(log.Text(r, c).toInt(nullptr, 16)));
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// Index of the first row from `from` whose bytes start with `head`; -1 when none.
+int FindRow(const std::vector<LogRow>& rows, const QString& tag, const QByteArray& head, int from = 0)
+{
+    for (int i = from; i < int(rows.size()); ++i)
+        if (rows[size_t(i)].tag == tag && rows[size_t(i)].bytes.startsWith(head))
+            return i;
+    return -1;
+}
+
+} // namespace
+
+TEST(DateReservePty, SetAndReserveReachTheRecorderAndTheWindowShowsItsReadBack)
+{
+    TempProgramFolder folder;
+    folder.writeText("Comm.CFG", "COM3\r\n19200\r\nN\r\n8\r\n1\r\nModbus RTU\r\n");
+    folder.writeText("CFG/SetEnv.INI", "O\tA\r\n");
+    SimBus bus;
+    SimRecorder& recorder = bus.AddRecorder(1);
+    SimPty pty(bus);
+    QString error;
+    ASSERT_TRUE(pty.Open(folder.path(), 3, &error)) << error.toStdString();
+
+    ZtProgram prog;
+    auto window = std::make_unique<frmZT_Main>(prog);
+    window->EndProgram = [] {};
+    LinkEngine& link = window->AdoptLink(std::make_unique<LinkEngine>(prog));
+    link.SetReplyTimeout(300);
+
+    window->btnMenu[3]->click();
+    ASSERT_TRUE(link.IsPortOpen());
+    ASSERT_TRUE(WaitFor([&] { return prog.ZT.ParamReadDone && prog.Comm.CurrentCommand == CMD_POLL; }, 8000));
+    ASSERT_TRUE(window->mPMeterSysDate->isEnabled());
+
+    bool shown = false;
+    window->ShowModal = [&](QDialog& d) {
+        shown = true;
+        auto* w = qobject_cast<frmZT_DateReserve*>(&d);
+        ASSERT_NE(w, nullptr);
+        // The opening refill shows the recorder's reserved start as last read.
+        ASSERT_TRUE(WaitFor([&] { return !w->tmrRefresh.isActive(); }, 1000));
+        EXPECT_EQ(w->txtRSV_Year->Text(), QString::number(QDate::currentDate().year()));
+        EXPECT_EQ(w->btnRSV[1]->BackColor(), kGreen);
+
+        const char* texts[] = {"2031", "03", "04", "05", "06", "07"};
+        for (int i = 0; i < 6; ++i)
+            w->panel->txtSYS[size_t(i)]->SetText(texts[i]);
+        w->btnSYS_DTSet->click();
+        // Typed while waiting, not committed: the refill replaces it.
+        w->txtSYS_Minute->setText("XX");
+        ASSERT_TRUE(WaitFor([&] { return w->txtSYS_Minute->Text() != "XX"; }, 5000));
+        EXPECT_EQ(w->txtSYS_Year->Text(), "2031");
+        EXPECT_EQ(w->txtSYS_Month->Text(), "03");
+        EXPECT_EQ(w->txtSYS_Day->Text(), "04");
+        EXPECT_EQ(w->txtSYS_Hour->Text(), "05");
+        EXPECT_EQ(recorder.Now().date(), QDate(2031, 3, 4));
+        EXPECT_FALSE(prog.ZT.ParamReadDone);
+
+        // The write went out as built, the echo came back, then the re-read.
+        const auto rows = LogRows(prog.Tables.sprdComm);
+        const int sent = FindRow(rows, "SEND", QByteArray::fromHex("01109C59000606 07EF 0003 0004 0005 0006 0007"));
+        ASSERT_GE(sent, 0);
+        const int echo = FindRow(rows, "RECV", QByteArray::fromHex("01109C590006"), sent);
+        ASSERT_GT(echo, sent);
+        EXPECT_GT(FindRow(rows, "SEND", QByteArray::fromHex("01039C41004A"), echo), echo);
+
+        // ON: the buttons turn once the recorder reports the reserved start on.
+        w->btnRSV[0]->click();
+        ASSERT_TRUE(WaitFor([&] { return w->btnRSV[0]->BackColor() == kGreen; }, 5000));
+        EXPECT_EQ(recorder.Holding(40018), 1);
+        EXPECT_EQ(w->btnRSV[1]->BackColor(), kButtonFace);
+
+        w->btnClose_Click();
+    };
+    window->btnMenu[15]->click();
+    ASSERT_TRUE(shown);
+
+    // Closing posted the poll: polling resumes.
+    ASSERT_TRUE(WaitFor([&] { return prog.Comm.CurrentCommand == CMD_POLL && prog.Comm.PendingCommand == 0; }, 3000));
+    const int before = prog.Tables.sprdComm.MaxRows();
+    ASSERT_TRUE(WaitFor([&] {
+        const auto rows = LogRows(prog.Tables.sprdComm);
+        return FindRow(rows, "SEND", QByteArray::fromHex("010375310 02F"), before) >= 0;
+    }, 3000));
+    window.reset();
+}
