@@ -1,0 +1,88 @@
+#include "archive/ArchiveSchema.h"
+
+#include "platform/Database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+QString ArchiveSchemaSql()
+{
+    return QStringLiteral(
+        "CREATE TABLE MC_Info ("
+        " MC_ID INTEGER PRIMARY KEY AUTOINCREMENT,"
+        " MC_Name TEXT NOT NULL COLLATE NOCASE);\n"
+        "CREATE UNIQUE INDEX MC_Info_Name ON MC_Info (MC_Name);\n"
+        "CREATE TABLE File_Info ("
+        " F_ID INTEGER PRIMARY KEY AUTOINCREMENT,"
+        " F_Name TEXT NOT NULL,"
+        " F_Size TEXT NOT NULL,"
+        " SDT REAL NOT NULL,"
+        " EDT REAL NOT NULL,"
+        " MC_ID INTEGER NOT NULL,"
+        " F_Type TEXT NOT NULL);\n"
+        // Registration looks files up by device and name; the viewer takes a
+        // device's files by start time.
+        "CREATE INDEX File_Info_Device_Name ON File_Info (MC_ID, F_Name);\n"
+        "CREATE INDEX File_Info_Device_Start ON File_Info (MC_ID, SDT);\n"
+        "CREATE TABLE CH_Info ("
+        " F_ID INTEGER NOT NULL,"
+        " CH_NO INTEGER NOT NULL,"
+        " CH_Name TEXT,"
+        " DPos INTEGER,"
+        " VRH REAL,"
+        " VRL REAL,"
+        " VUT TEXT,"
+        " INP INTEGER);\n"
+        "CREATE INDEX CH_Info_File ON CH_Info (F_ID, CH_NO);\n"
+        "CREATE TABLE CH_Data ("
+        " F_ID INTEGER NOT NULL,"
+        " PDT REAL NOT NULL,"
+        " VD01 TEXT, VD02 TEXT, VD03 TEXT, VD04 TEXT, VD05 TEXT, VD06 TEXT,"
+        " DI TEXT, BOUT TEXT, RELAY TEXT, ALM TEXT,"
+        " PRIMARY KEY (F_ID, PDT)) WITHOUT ROWID;\n");
+}
+
+bool CreateArchiveDatabase(const QString& path, QString* error)
+{
+    Database db;
+    if (!db.Create(path)) {
+        if (error)
+            *error = db.LastError().Description;
+        return false;
+    }
+    const bool ok = db.Begin() && db.Exec(ArchiveSchemaSql()) && db.Commit();
+    if (!ok && error)
+        *error = db.LastError().Description;
+    db.Close();
+    if (!ok)
+        QFile::remove(path); // a half-made file must not pass for a template
+    return ok;
+}
+
+bool InstallArchiveDatabases(const QString& templatePath, const QString& livePath, QString* error)
+{
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    const QFileInfo info(templatePath);
+    if (!QDir().mkpath(info.absolutePath()))
+        return fail(QStringLiteral("cannot create the folder %1").arg(info.absolutePath()));
+    const QString temp = templatePath + QStringLiteral(".new");
+    QFile::remove(temp);
+    QString why;
+    if (!CreateArchiveDatabase(temp, &why))
+        return fail(QStringLiteral("cannot make %1: %2").arg(temp, why));
+    QFile::remove(templatePath);
+    if (!QFile::rename(temp, templatePath)) {
+        QFile::remove(temp);
+        return fail(QStringLiteral("cannot write %1").arg(templatePath));
+    }
+    if (QFileInfo::exists(livePath))
+        return true; // the live database holds the user's archive: never replaced
+    if (!QDir().mkpath(QFileInfo(livePath).absolutePath()) || !QFile::copy(templatePath, livePath))
+        return fail(QStringLiteral("cannot copy %1 to %2").arg(templatePath, livePath));
+    return true;
+}

@@ -1,0 +1,22 @@
+#pragma once
+#include <QString>
+
+// The archive database's tables, the one description of them: the build
+// makes the empty template DB/ZT640_ORG.MDB (and a first live copy) from it,
+// the tests make their databases from it. The programs themselves never
+// create tables.
+//
+// MC_ID and F_ID are assigned by the database and never reused; device names
+// compare without regard to case; CH_Data holds one row per file and time
+// (a second row of the same time is refused), kept in that order so one
+// file's samples of a time range are read in one sweep.
+QString ArchiveSchemaSql();
+
+// Creates a new archive database file with the schema; fails (with the
+// reason in *error) when the file exists or cannot be made.
+bool CreateArchiveDatabase(const QString& path, QString* error = nullptr);
+
+// The build's step: writes the template afresh (through a temporary file, so
+// a reader never sees half a template) and, only when there is no live
+// database yet, copies the template to the live path.
+bool InstallArchiveDatabases(const QString& templatePath, const QString& livePath, QString* error = nullptr);

@@ -1,0 +1,55 @@
+#pragma once
+#include "common/LogDataFile.h"
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+// How the archive database represents times and numbers.
+//
+// Day numbers: days since 1899-12-30 00:00:00 with the time of day as the
+// fraction (2000-01-01 00:00:00 is 36526, 2010-06-15 12:00:00 is 40344.5).
+// They are computed with plain calendar arithmetic (proleptic Gregorian
+// calendar, no time zones, no daylight saving), so a stored time reads back
+// as the same wall-clock text on any machine.
+
+// Whether the fields name a real date (month 1-12, a day of that month) and
+// a real time of day (hour 0-23, minute and second 0-59).
+bool IsRealDateTime(const DateTimeFields& f);
+
+// The exact day number of that second; the fields are not checked.
+double DayNumber(const DateTimeFields& f);
+
+// The fields of a day number, rounded to the nearest second (a value a hair
+// below a whole second is that second; 23:59:59.6 is the next day's 00:00:00).
+DateTimeFields DayNumberFields(double dayNumber);
+
+// "YYYY-MM-DD HH:MM:SS" of a day number, to the nearest second.
+QString DayNumberText(double dayNumber);
+
+// The day number of a text "YYYY-MM-DD HH:MM:SS" (exactly that form, a real
+// date and time); nothing otherwise.
+std::optional<double> DayNumberOfText(const QString& text);
+
+// The day number of a log record's time stamp; nothing when the stamp is
+// not a real date and time (month 0, day 0, hour 31, ...).
+std::optional<double> PackedDayNumber(uint32_t packed);
+
+// Decimal text of a number as the viewer programs write it: "." as the
+// decimal point whatever the locale, a leading minus, no grouping, at most
+// 15 significant digits, no trailing zeros after the point ("12.5",
+// "-0.0125", "0", "1E+20" from 1E+15 up). With decimals >= 0 the value is
+// first rounded to that many places, a tie going to the even digit
+// (0.03125 -> "0.0312" at four places). A value that is not finite gives
+// empty text.
+//
+// The char form writes into out (at least DECIMAL_TEXT_MAX bytes, no
+// terminating zero) and returns the length: the bulk import formats its
+// values without a text object per value.
+constexpr int DECIMAL_TEXT_MAX = 40;
+int DecimalText(double value, int decimals, char* out);
+QString DecimalText(double value, int decimals = -1);
+
+// The text of a sample value column (VD01..VD06): four decimal places.
+constexpr int STORED_VALUE_DECIMALS = 4;
+inline QString StoredValueText(double value) { return DecimalText(value, STORED_VALUE_DECIMALS); }
