@@ -1,8 +1,7 @@
 #include "archive/ArchiveValues.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -59,20 +58,23 @@ int PutDigits(uint64_t n, char* out)
     return len;
 }
 
-// "%.15G" made to look as the programs write numbers: no trailing zeros
-// (G drops them already), exponent as E+20 / E-05.
+// Fifteen significant digits as the programs write numbers: no trailing
+// zeros, exponent as E+20 / E-05. to_chars writes the point whatever the
+// process locale (printf would not).
 int GeneralText(double value, char* out)
 {
-    char buf[64];
-    const int n = std::snprintf(buf, sizeof buf, "%.15G", value);
-    if (n <= 0 || n >= DECIMAL_TEXT_MAX)
-        return 0;
-    std::memcpy(out, buf, size_t(n));
-    if (n == 2 && out[0] == '-' && out[1] == '0') { // negative zero
+    if (value == 0.0) { // negative zero too
         out[0] = '0';
         return 1;
     }
-    return n;
+    const auto [end, ec] = std::to_chars(out, out + DECIMAL_TEXT_MAX, value, std::chars_format::general, 15);
+    if (ec != std::errc())
+        return 0;
+    for (char* p = out; p != end; ++p) {
+        if (*p == 'e')
+            *p = 'E';
+    }
+    return int(end - out);
 }
 
 } // namespace
@@ -197,13 +199,16 @@ int DecimalText(double value, int decimals, char* out)
         return len;
     }
 
-    // Any other value: the C library rounds the exact binary value to the
-    // places (ties to even), then at most 15 significant digits are kept.
+    // Any other value: the exact binary value rounded to the places (ties to
+    // even), then at most 15 significant digits are kept.
     char buf[400];
-    const int n = std::snprintf(buf, sizeof buf, "%.*f", decimals > 20 ? 20 : decimals, value);
-    if (n <= 0 || n >= int(sizeof buf))
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed,
+                                         decimals > 20 ? 20 : decimals);
+    if (ec != std::errc())
         return 0;
-    return GeneralText(std::strtod(buf, nullptr), out);
+    double rounded = 0.0;
+    std::from_chars(buf, end, rounded, std::chars_format::fixed);
+    return GeneralText(rounded, out);
 }
 
 QString DecimalText(double value, int decimals)

@@ -1,6 +1,7 @@
 #include "ArchiveTestSupport.h"
 
 #include "archive/ArchiveValues.h"
+#include "tests/support/CommaLocale.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -83,7 +84,8 @@ TEST(DecimalText, StoredValuesAtFourPlaces)
         {double(3e11f), "299999985664"},
         {1125899906842624.0, "1.12589990684262E+15"}, // 2^50, a single
         {double(-3.4028235e38f), "-3.40282346638529E+38"},
-        {0.1, "0.1"},             // not from a single: the C library's rounding
+        {0.1, "0.1"},             // not from a single
+        {1048576.03125, "1048576.0312"}, // a tie, not from a single
         {2.00005, "2"},           // a hair below the tie as a double
         {2.00015, "2.0002"},
         {123456789012.34567, "123456789012.346"},
@@ -106,4 +108,14 @@ TEST(DecimalText, FifteenSignificantDigitsWithoutRounding)
     EXPECT_EQ(DecimalText(0.0), "0");
     EXPECT_EQ(DecimalText(1.5, 0), "2");
     EXPECT_EQ(DecimalText(2.5, 0), "2");
+}
+
+TEST(DecimalText, APointUnderADecimalCommaLocale)
+{
+    CommaLocale comma;
+    ASSERT_TRUE(comma.Active()) << comma.Why().toStdString();
+    EXPECT_EQ(StoredValueText(-12.34375), "-12.3438");
+    EXPECT_EQ(StoredValueText(2.00015), "2.0002");
+    EXPECT_EQ(DecimalText(1.0 / 3.0), "0.333333333333333");
+    EXPECT_EQ(DecimalText(-1e20), "-1E+20");
 }
