@@ -3,6 +3,13 @@
 MyText::MyText(QWidget* parent)
     : QLineEdit(parent)
 {
+    connect(this, &QLineEdit::textEdited, this, [this] { edited_ = true; });
+    // Enter commits whatever the entry holds; editingFinished follows it.
+    connect(this, &QLineEdit::returnPressed, this, [this] {
+        returning_ = true;
+        edited_ = false;
+        emit ValueCommitted(text());
+    });
     // editingFinished covers both Enter and focus-out.
     connect(this, &QLineEdit::editingFinished, this, &MyText::commit);
 }
@@ -10,11 +17,18 @@ MyText::MyText(QWidget* parent)
 void MyText::SetText(const QString& text)
 {
     committed_ = text;
+    edited_ = false;
     setText(text);
 }
 
 void MyText::commit()
 {
+    const bool leaving = !returning_;
+    returning_ = false;
+    if (leaving && edited_) {
+        edited_ = false;
+        emit ValueCommitted(text());
+    }
     if (text() == committed_)
         return;
     committed_ = text();

@@ -1,24 +1,35 @@
 #pragma once
 #include <QLineEdit>
 
-// A text entry that reports a committed value: Enter, or leaving the entry,
-// after the text was changed since it was last set or committed.
+// A text entry that reports committed values. Text set by the program
+// (SetText) never reports anything.
+//
+// Two events, as the pages use them:
+// - ValueCommitted(text): Enter, always (also for a text that did not
+//   change), and leaving the entry after the user edited it.
+// - Committed(): Enter or leaving, only when the text differs from the one
+//   last set or committed.
 class MyText : public QLineEdit {
     Q_OBJECT
 public:
     explicit MyText(QWidget* parent = nullptr);
 
     QString Text() const { return text(); }
-    // Sets the text as the committed value; no Committed() follows.
+    // Sets the text as the committed value; no event follows.
     void SetText(const QString& text);
     bool Enabled() const { return isEnabled(); }
     void SetEnabled(bool on) { setEnabled(on); }
+    // Longest text the user can type (the name fields of the recorder).
+    void SetMaxLength(int chars) { setMaxLength(chars); }
 
 signals:
+    void ValueCommitted(const QString& text);
     void Committed();
 
 private:
     void commit();
 
     QString committed_;
+    bool edited_ = false;    // typed into since the last set or value commit
+    bool returning_ = false; // the editingFinished that follows Enter
 };
