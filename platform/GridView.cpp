@@ -173,10 +173,20 @@ GridView::~GridView() = default;
 
 void GridView::SetGrid(Grid* grid)
 {
+    SetGrid(grid, nullptr);
+}
+
+void GridView::SetGrid(Grid* grid, QAbstractItemModel* rows)
+{
     if (grid_)
         disconnect(grid_, nullptr, this, nullptr);
+    if (rows_)
+        disconnect(rows_, nullptr, this, nullptr);
     grid_ = grid;
-    setModel(grid);
+    rows_ = rows;
+    setModel(rows ? rows : grid);
+    if (rows)
+        connect(rows, &QAbstractItemModel::modelReset, this, &GridView::applyLayoutHints);
     if (!grid)
         return;
     connect(grid, &Grid::layoutHintsChanged, this, &GridView::applyLayoutHints);
@@ -264,7 +274,7 @@ void GridView::followActiveCell(int row, int col)
 {
     if (!grid_ || syncing_)
         return;
-    const QModelIndex target = grid_->index(row - 1, col - 1);
+    const QModelIndex target = model()->index(row - 1, col - 1);
     if (!target.isValid() || target == currentIndex())
         return;
     syncing_ = true;

@@ -36,6 +36,11 @@ public:
     ~GridView() override;
 
     void SetGrid(Grid* grid);
+    // A big table: the headings (header block, row-heading corner, hidden
+    // columns) come from `headings`, a Grid without data rows, and the data
+    // rows from `rows`, a model of as many columns that makes its cells when
+    // asked (one row per stored record, no cell kept).
+    void SetGrid(Grid* headings, QAbstractItemModel* rows);
     Grid* grid() const { return grid_; }
 
     // Height of one header row in pixels.
@@ -55,6 +60,7 @@ private:
     void followActiveCell(int row, int col);
 
     QPointer<Grid> grid_;
+    QPointer<QAbstractItemModel> rows_;
     GridHeader* header_ = nullptr;
     GridCorner* corner_ = nullptr;
     bool syncing_ = false;
