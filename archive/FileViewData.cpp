@@ -1,0 +1,336 @@
+#include "archive/FileViewData.h"
+
+#include "platform/DecimalText.h"
+#include "platform/Grid.h"
+#include "platform/NumberText.h"
+
+#include <QBrush>
+#include <algorithm>
+#include <bit>
+#include <climits>
+#include <cstring>
+#include <limits>
+#include <new>
+
+namespace FileView {
+
+namespace {
+
+uint32_t U32At(const char* p)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(p);
+    return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
+}
+
+float FloatAtBE(const char* p)
+{
+    return std::bit_cast<float>(U32At(p));
+}
+
+unsigned char ByteOf(const char* record, int i)
+{
+    return static_cast<unsigned char>(record[i]);
+}
+
+const QString kFieldHeadings[6] = {
+    QStringLiteral("Input Type"), QStringLiteral("Unit"),    QStringLiteral("Graph LimitH"),
+    QStringLiteral("Graph LimitL"), QStringLiteral("CH. Name"), QStringLiteral("Decimal Point"),
+};
+
+} // namespace
+
+QString TwoDigits(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+// ---- Header grid ---------------------------------------------------------------
+
+void SetupHeaderGrid(Grid& g)
+{
+    g.SetMaxCols(kHeaderCols);
+    g.SetMaxRows(1);
+    g.SetColHeaderRows(1);
+    g.SetText(0, kHeaderColModel, QStringLiteral("MODEL"));
+    g.AddSpan(0, kHeaderColModel, 2, 1);
+    g.SetText(0, kHeaderColVersion, QStringLiteral("FILE VERSION"));
+    g.AddSpan(0, kHeaderColVersion, 2, 1);
+    for (int c = 1; c <= LOG_CHANNELS; ++c) {
+        const int first = HeaderBlockCol(c);
+        g.SetText(0, first, QStringLiteral("CH.") + TwoDigits(c));
+        g.AddSpan(0, first, 1, 6);
+        for (int f = 0; f < 6; ++f)
+            g.SetHeaderText(1, first + f, kFieldHeadings[f]);
+    }
+}
+
+void SetupRecordHeadings(Grid& g)
+{
+    g.SetMaxCols(kRecordCols);
+    g.SetMaxRows(0);
+    g.SetColHeaderRows(2);
+    g.AddSpan(0, 0, 3, 1); // above the row numbers
+    g.SetText(0, kColTime, QStringLiteral("Save Date/Time"));
+    g.AddSpan(0, kColTime, 3, 1);
+    // A group heading over its columns, each column's number spanning the
+    // two lower rows.
+    auto group = [&](int first, int count, const QString& caption) {
+        g.SetText(0, first, caption);
+        g.AddSpan(0, first, 1, count);
+        for (int i = 0; i < count; ++i) {
+            g.SetHeaderText(1, first + i, QString::number(i + 1));
+            g.AddHeaderSpan(1, first + i, 2, 1);
+        }
+    };
+    group(kColPV, 12, QStringLiteral("PV"));
+    group(kColDI, 6, QStringLiteral("D/I"));
+    group(kColBurnout, 12, QStringLiteral("BURNOUT"));
+    group(kColRelay, 12, QStringLiteral("RELAY"));
+    g.SetText(0, kColAlarm, QStringLiteral("ALARM"));
+    g.AddSpan(0, kColAlarm, 1, 48);
+    for (int c = 1; c <= LOG_CHANNELS; ++c) {
+        const int first = kColAlarm + 4 * (c - 1);
+        g.SetHeaderText(1, first, QStringLiteral("CH.") + TwoDigits(c));
+        g.AddHeaderSpan(1, first, 1, 4);
+        for (int m = 0; m < 4; ++m)
+            g.SetHeaderText(2, first + m, QString::number(m + 1));
+    }
+}
+
+void ShowFileHeader(Grid& g, const LogFileHeader& header)
+{
+    g.SetText(1, kHeaderColModel, header.ModelText());
+    g.SetText(1, kHeaderColVersion, header.VersionText());
+    for (int c = 1; c <= kShownChannels; ++c) {
+        const LogChannelBlock& ch = header.Channel[size_t(c - 1)];
+        const int first = HeaderBlockCol(c);
+        g.SetText(1, first + kInputType, IntText(ch.InputType));
+        g.SetText(1, first + kUnit, ch.Unit);
+        // A channel whose range was never set (the PC logger leaves both 0)
+        // shows the recorder's default range.
+        const bool unset = double(ch.HighLimit) == double(ch.LowLimit);
+        g.SetText(1, first + kHighLimit, unset ? QStringLiteral("2000") : DecimalText15(double(ch.HighLimit)));
+        g.SetText(1, first + kLowLimit, unset ? QStringLiteral("-200") : DecimalText15(double(ch.LowLimit)));
+        g.SetText(1, first + kChName, ch.ChName);
+        g.SetText(1, first + kDecimalPoint, IntText(ch.DecimalPoint));
+    }
+}
+
+QString DecodeRecordTime(const char* bytes)
+{
+    return PackedDateTimeText(U32At(bytes));
+}
+
+// ---- Record cells ----------------------------------------------------------------
+
+int RecordTimeText(const char* record, char* out)
+{
+    const DateTimeFields f = UnpackDateTime(U32At(record));
+    auto two = [&](int at, int v) {
+        out[at] = char('0' + v / 10);
+        out[at + 1] = char('0' + v % 10);
+    };
+    // Every field fits its digits: the year is 2000..2063, the others below 64.
+    two(0, f.Year / 100);
+    two(2, f.Year % 100);
+    out[4] = '-';
+    two(5, f.Month);
+    out[7] = '-';
+    two(8, f.Day);
+    out[10] = ' ';
+    two(11, f.Hour);
+    out[13] = ':';
+    two(14, f.Minute);
+    out[16] = ':';
+    two(17, f.Second);
+    return 19;
+}
+
+static bool BurnoutOf(const char* record, int channel)
+{
+    const uint32_t bits = uint32_t(ByteOf(record, 53)) << 16 | uint32_t(ByteOf(record, 54)) << 8 | ByteOf(record, 55);
+    return ((bits >> (2 * (channel - 1))) & 3u) != 0;
+}
+
+int RecordValueText(const char* record, int channel, char* out)
+{
+    if (channel < 1 || channel > LOG_CHANNELS || BurnoutOf(record, channel))
+        return 0;
+    return RoundedDecimalText(double(FloatAtBE(record + 4 + 4 * (channel - 1))), 4, out);
+}
+
+bool RecordFlag(const char* record, int col)
+{
+    if (col >= kColDI && col < kColDI + 6)
+        return (ByteOf(record, 52) >> (col - kColDI)) & 1u;
+    if (col >= kColBurnout && col < kColBurnout + 12)
+        return BurnoutOf(record, col - kColBurnout + 1);
+    if (col >= kColRelay && col < kColRelay + 12) {
+        const unsigned relays = unsigned(ByteOf(record, 56)) << 8 | ByteOf(record, 57);
+        return (relays >> (col - kColRelay)) & 1u;
+    }
+    if (col >= kColAlarm && col < kColAlarm + 48) {
+        // Bit 4(c-1)+m of the 48-bit field: byte 63 holds bits 0-7.
+        const int bit = col - kColAlarm;
+        return (ByteOf(record, 63 - bit / 8) >> (bit % 8)) & 1u;
+    }
+    return false;
+}
+
+QString RecordCellText(const char* record, int col)
+{
+    char buf[kDecimalTextMax];
+    if (col == kColTime)
+        return QString::fromLatin1(buf, RecordTimeText(record, buf));
+    if (col >= kColPV && col < kColPV + 12)
+        return QString::fromLatin1(buf, RecordValueText(record, col - kColPV + 1, buf));
+    return QString();
+}
+
+std::optional<OleColor> RecordCellColor(const char* record, int col)
+{
+    if (col < kColDI || col > kRecordCols)
+        return std::nullopt;
+    return RecordFlag(record, col) ? kFlagSet : kFlagClear;
+}
+
+// ---- The record model ----------------------------------------------------------
+
+FileViewRecords::FileViewRecords(QObject* parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+const char* FileViewRecords::Record(int row) const
+{
+    if (row < 1 || row > rows_)
+        return nullptr;
+    return records_.constData() + qsizetype(row - 1) * LOG_RECORD_SIZE;
+}
+
+QString FileViewRecords::Text(int row, int col) const
+{
+    const char* r = Record(row);
+    return r ? RecordCellText(r, col) : QString();
+}
+
+std::optional<OleColor> FileViewRecords::BackColor(int row, int col) const
+{
+    const char* r = Record(row);
+    return r ? RecordCellColor(r, col) : std::nullopt;
+}
+
+void FileViewRecords::AddRecordRows(QByteArray records)
+{
+    // A view shows at most INT_MAX rows.
+    const qsizetype room = qsizetype(INT_MAX - rows_);
+    const qsizetype whole = std::min(records.size() / LOG_RECORD_SIZE, room);
+    if (whole <= 0)
+        return;
+    records.truncate(whole * LOG_RECORD_SIZE);
+    beginResetModel();
+    if (records_.isEmpty())
+        records_ = std::move(records);
+    else
+        records_.append(records);
+    rows_ += int(whole);
+    endResetModel();
+}
+
+void FileViewRecords::Clear()
+{
+    beginResetModel();
+    records_ = QByteArray();
+    rows_ = 0;
+    endResetModel();
+}
+
+int FileViewRecords::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : rows_;
+}
+
+int FileViewRecords::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : kRecordCols;
+}
+
+QVariant FileViewRecords::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const char* r = Record(index.row() + 1);
+    if (!r)
+        return {};
+    const int col = index.column() + 1;
+    switch (role) {
+    case Qt::DisplayRole:
+        if (col < kColDI)
+            return RecordCellText(r, col);
+        return {};
+    case Qt::BackgroundRole:
+        if (const auto back = RecordCellColor(r, col))
+            return QBrush(ToQColor(*back));
+        return {};
+    case Qt::TextAlignmentRole:
+        return col == kColTime ? QVariant(int(Qt::AlignCenter)) : QVariant(int(Qt::AlignRight | Qt::AlignVCenter));
+    default:
+        return {};
+    }
+}
+
+QVariant FileViewRecords::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Vertical)
+        return section + 1; // the row number
+    return QString();       // the headings are drawn from their own Grid
+}
+
+// ---- Loading ------------------------------------------------------------------
+
+qint64 RecordsAtSelection(const QString& sizeText)
+{
+    QString digits = sizeText;
+    digits.remove(QLatin1Char(','));
+    const double size = LeadingNumber(digits);
+    if (!(size > LOG_HEADER_SIZE))
+        return 0;
+    if (size >= 9.0e18)
+        return std::numeric_limits<qint64>::max() / LOG_RECORD_SIZE;
+    return (qint64(size) - LOG_HEADER_SIZE) / LOG_RECORD_SIZE;
+}
+
+bool IsLogFileName(const QString& path)
+{
+    const QString tail = path.right(3);
+    return tail == QLatin1String("DAT") || tail == QLatin1String("ZTD");
+}
+
+bool LoadLogFile(const QString& path, qint64 records, Grid& sprdHeader, FileViewRecords& sprdDAT, QString* error)
+{
+    LogDataReader reader;
+    if (!reader.Open(path, error))
+        return false;
+    ShowFileHeader(sprdHeader, reader.Header());
+    // The records the file held when it was chosen; a file that grew since
+    // shows those only, one that shrank what it still holds.
+    const qint64 wanted = std::min({records, reader.RecordCount(), qint64(INT_MAX)});
+    if (wanted <= 0)
+        return true;
+    QByteArray raw;
+    try {
+        // One read for all of them: the rows keep exactly these bytes.
+        if (reader.ReadRaw(raw, wanted, error) < 0)
+            return false;
+    } catch (const std::bad_alloc&) {
+        if (error)
+            *error = QStringLiteral("%1: not enough memory for %2 records.").arg(path).arg(wanted);
+        return false;
+    }
+    sprdDAT.AddRecordRows(std::move(raw));
+    return true;
+}
+
+} // namespace FileView

@@ -1,0 +1,121 @@
+#pragma once
+#include "common/LogDataFile.h"
+#include "platform/Colour.h"
+
+#include <QAbstractTableModel>
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+class Grid;
+
+// What the file view shows of one log data file, without a window: the
+// header grid (a Grid of one data row), the record grid (a table model over
+// the stored records, each cell made when it is asked for) and the loading.
+
+namespace FileView {
+
+// ---- Header grid sprdHeader: columns 1..74, two header rows, one data row --
+constexpr int kHeaderCols = 74;
+constexpr int kHeaderColModel = 1;
+constexpr int kHeaderColVersion = 2;
+// First column of channel c's block (c = 1..12); the block's six columns are
+// input type, unit, high limit, low limit, name, decimal point.
+constexpr int HeaderBlockCol(int channel) { return 6 * (channel - 1) + 3; }
+enum HeaderField { kInputType = 0, kUnit, kHighLimit, kLowLimit, kChName, kDecimalPoint };
+constexpr int kShownChannels = 6; // the blocks of channels 7-12 stay empty
+
+// ---- Record grid sprdDAT: row-number column 0, columns 1..91, three header rows
+constexpr int kRecordCols = 91;
+constexpr int kColTime = 1;
+constexpr int kColPV = 2;      // 2..13: value of channel col - 1
+constexpr int kColDI = 14;     // 14..19: digital input col - 13
+constexpr int kColBurnout = 20; // 20..31: burn-out of channel col - 19
+constexpr int kColRelay = 32;  // 32..43: relay col - 31
+constexpr int kColAlarm = 44;  // 44..91: alarm bit m of channel c at 44 + 4(c-1) + m
+
+// Flag cells carry no text; their back colour tells the flag.
+constexpr OleColor kFlagSet = kGreen;    // 65280
+constexpr OleColor kFlagClear = kWhite;  // 16777215
+
+// Lays out the header grid: 1 data row, 74 columns, the two header rows with
+// "MODEL" and "FILE VERSION" spanning both and "CH.01".."CH.12" over six
+// columns each.
+void SetupHeaderGrid(Grid& sprdHeader);
+// The headings of the record grid as a Grid of no data rows: 91 columns,
+// three header rows and their spans.
+void SetupRecordHeadings(Grid& headings);
+
+// Fills data row 1 of the header grid from a file's header. Channels 1..6
+// only; when a channel's high and low limit are equal they show as "2000"
+// and "-200".
+void ShowFileHeader(Grid& sprdHeader, const LogFileHeader& header);
+
+// A number as at least two digits ("CH.01", "PV12").
+QString TwoDigits(int n);
+
+// The four TimeStamp bytes (big-endian PackedDateTime) as
+// "YYYY-MM-DD HH:MM:SS", with no range test: 0 reads "2000-00-00 00:00:00".
+QString DecodeRecordTime(const char* bytes);
+
+// ---- Cells of one stored 64-byte record (row of sprdDAT) ------------------
+// Writes the time text (19 characters) and returns its length.
+int RecordTimeText(const char* record, char* out);
+// Writes the value text of channel 1..12 and returns its length: empty when
+// the channel is in burn-out (or its value is not a number), else the value
+// widened to double and rounded half-even to four places.
+int RecordValueText(const char* record, int channel, char* out);
+// Whether the flag of a flag column (14..91) is set.
+bool RecordFlag(const char* record, int col);
+// Text and back colour of cell `col` (1..91); none for other columns.
+QString RecordCellText(const char* record, int col);
+std::optional<OleColor> RecordCellColor(const char* record, int col);
+
+// The record grid's model over the shown records, held as their 64-byte
+// images (64 bytes a row, whatever the number of cells). Rows and columns
+// are addressed like the Grid: row 1 is the first record, column 1 the time.
+class FileViewRecords : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit FileViewRecords(QObject* parent = nullptr);
+
+    int MaxRows() const { return rows_; }
+    int MaxCols() const { return kRecordCols; }
+    QString Text(int row, int col) const;
+    std::optional<OleColor> BackColor(int row, int col) const;
+    // The 64 bytes of record row `row` (1..MaxRows), null outside.
+    const char* Record(int row) const;
+
+    // Appends whole 64-byte records (a trailing piece is dropped) as rows at
+    // the bottom; the views are told once.
+    void AddRecordRows(QByteArray records);
+    void Clear();
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    QByteArray records_;
+    int rows_ = 0;
+};
+
+// ---- Loading ---------------------------------------------------------------
+// N, the number of whole records the file held when it was chosen, from the
+// size text (commas removed; no number counts as 0): (size - 512) \ 64,
+// never below 0.
+qint64 RecordsAtSelection(const QString& sizeText);
+
+// Whether the path names a file the view reads: its last three characters
+// are "DAT" or "ZTD" exactly (case-sensitive).
+bool IsLogFileName(const QString& path);
+
+// Reads the file through LogDataReader: its header into the header grid and
+// its first `records` records (fewer when the file is shorter now) into the
+// record model. False with a reason when the file cannot be opened or read;
+// what was shown up to then stays.
+bool LoadLogFile(const QString& path, qint64 records, Grid& sprdHeader, FileViewRecords& sprdDAT,
+                 QString* error = nullptr);
+
+} // namespace FileView

@@ -1,0 +1,156 @@
+#include "archive/frmZT640_FileView.h"
+
+#include "archive/FileViewExport.h"
+#include "platform/GradientLabel.h"
+#include "platform/GridView.h"
+#include "platform/MessageBox.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+// The hourglass for as long as the window is busy.
+struct BusyCursor {
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+} // namespace
+
+frmZT640_FileView::frmZT640_FileView(const FileViewSource& source, QWidget* parent)
+    : QDialog(parent)
+    , GradientLabel1(new GradientLabel(QStringLiteral("Filename"), this))
+    , lblFName(new GradientLabel(this))
+    , lblSize(new QLabel(this))
+    , sprdHeader(new GridView(this))
+    , sprdDAT(new GridView(this))
+    , btnFileConvert(new QPushButton(QStringLiteral("&Export"), this))
+    , btnClose(new QPushButton(QStringLiteral("&Close"), this))
+    , tmrRefresh(new QTimer(this))
+    , source_(source)
+{
+    setWindowTitle(QStringLiteral("File View"));
+    setModal(true);
+
+    GradientLabel1->SetAlignment(Qt::AlignCenter);
+    GradientLabel1->setMinimumWidth(100);
+    lblFName->setMinimumWidth(400);
+    lblSize->setFrameShape(QFrame::StyledPanel);
+    lblSize->setTextFormat(Qt::PlainText);
+    lblSize->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblSize->setMinimumWidth(120);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(GradientLabel1);
+    top->addWidget(lblFName, 1);
+    top->addWidget(lblSize);
+    top->addWidget(new QLabel(QStringLiteral("bytes"), this));
+
+    sprdHeader->horizontalHeader()->setDefaultSectionSize(90);
+    sprdHeader->setFixedHeight(3 * sprdHeader->HeaderRowHeight() + 2 * sprdHeader->verticalHeader()->defaultSectionSize());
+    sprdDAT->horizontalHeader()->setDefaultSectionSize(28);
+    sprdDAT->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnFileConvert);
+    buttons->addWidget(btnClose);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(sprdHeader);
+    layout->addWidget(sprdDAT, 1);
+    layout->addLayout(buttons);
+    resize(1024, 680);
+
+    tmrRefresh->setInterval(50);
+    tmrRefresh->setSingleShot(true);
+    connect(tmrRefresh, &QTimer::timeout, this, [this] { tmrRefresh_Timer(); });
+    connect(btnFileConvert, &QPushButton::clicked, this, [this] { btnFileConvert_Click(); });
+    connect(btnClose, &QPushButton::clicked, this, [this] { btnClose_Click(); });
+
+    Form_Load();
+}
+
+frmZT640_FileView::~frmZT640_FileView()
+{
+    // The views go before the models they show.
+    delete sprdDAT;
+    delete sprdHeader;
+}
+
+void frmZT640_FileView::Form_Load()
+{
+    FileView::SetupHeaderGrid(header_);
+    FileView::SetupRecordHeadings(headings_);
+    sprdHeader->SetGrid(&header_);
+    sprdDAT->SetGrid(&headings_, &records_);
+    sprdDAT->setColumnWidth(FileView::kColTime - 1, 130);
+    for (int c = 0; c < 12; ++c)
+        sprdDAT->setColumnWidth(FileView::kColPV - 1 + c, 70);
+    // Loading starts once the window is up.
+    tmrRefresh->start();
+}
+
+void frmZT640_FileView::tmrRefresh_Timer()
+{
+    tmrRefresh->stop();
+    lblSize->setText(source_.SizeText);
+    const QString& folder = source_.Folder;
+    const QString path = folder.isEmpty() || folder.endsWith(QLatin1Char('/'))
+                             ? folder + source_.FileName
+                             : folder + QLatin1Char('/') + source_.FileName;
+    lblFName->SetCaption(path);
+    if (FileView::IsLogFileName(path))
+        LoadLogFile(path);
+}
+
+void frmZT640_FileView::LoadLogFile(const QString& path)
+{
+    QString error;
+    bool ok;
+    {
+        BusyCursor busy;
+        ok = FileView::LoadLogFile(path, FileView::RecordsAtSelection(lblSize->text()), header_, records_, &error);
+    }
+    if (!ok)
+        MsgBox(QStringLiteral("File fail.\n") + error, MsgBoxStyle::Exclamation, QString(), this);
+}
+
+void frmZT640_FileView::btnFileConvert_Click()
+{
+    const QString shown = lblFName->Caption();
+    if (shown.isEmpty())
+        return;
+    FileDialogCall call{FileDialogKind::Save, QStringLiteral("Save As"), shown.left(shown.size() - 4), kExportFilter};
+    call.confirmOverwrite = false; // asked below, in the window's own words
+    const QString name = FileDialog(call, this);
+    if (name.isEmpty())
+        return;
+    const std::optional<FileView::ExportFormat> format = FileView::ExportFormatOf(name);
+    if (!format)
+        return;
+    if (QFileInfo::exists(name)
+        && MsgBox(QStringLiteral("Overwrite?"), MsgBoxStyle::YesNo, QStringLiteral("Confirm"), this) != MsgBoxResult::Yes)
+        return;
+    QString error;
+    bool ok;
+    {
+        BusyCursor busy;
+        ok = FileView::ExportText(name, *format, header_, records_, &error);
+    }
+    if (!ok)
+        MsgBox(QStringLiteral("Export failed.\n") + error, MsgBoxStyle::Exclamation, QString(), this);
+}
+
+void frmZT640_FileView::btnClose_Click()
+{
+    close();
+}

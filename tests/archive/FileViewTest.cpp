@@ -1,0 +1,551 @@
+#include "FileViewTestFiles.h"
+
+#include "archive/FileViewData.h"
+#include "archive/FileViewExport.h"
+#include "archive/frmZT640_FileView.h"
+#include "platform/GradientLabel.h"
+#include "platform/GridView.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <QtEndian>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <bit>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace FileView;
+using namespace FileViewTest;
+
+namespace {
+
+// The exact .TXT export of the two-record file (TwoRecords) with the PC
+// logger's header of model code 10.
+const QByteArray kTwoRecordsTxt = QByteArray(
+    "TITLE:ZT640 LOG DATA\r\n"
+    "MODEL:ZT640-010\r\n"
+    "VERSION:00\r\n"
+    "CH.No,Ch.Name,Unit,Input Type,High Limit,Low Limit,Decimal Point\r\n"
+    "CH.01,,,0,2000,-200,2\r\n"
+    "CH.02,,,0,2000,-200,2\r\n"
+    "CH.03,,,0,2000,-200,2\r\n"
+    "CH.04,,,0,2000,-200,2\r\n"
+    "CH.05,,,0,2000,-200,2\r\n"
+    "CH.06,,,0,2000,-200,2\r\n"
+    "CH.07,,,,,,\r\n"
+    "CH.08,,,,,,\r\n"
+    "CH.09,,,,,,\r\n"
+    "CH.10,,,,,,\r\n"
+    "CH.11,,,,,,\r\n"
+    "CH.12,,,,,,\r\n"
+    "Save Date/Time,PV01,PV02,PV03,PV04,PV05,PV06,PV07,PV08,PV09,PV10,PV11,PV12,DI01,DI02,DI03,DI04,D"
+    "I05,DI06,BO01,BO02,BO03,BO04,BO05,BO06,BO07,BO08,BO09,BO10,BO11,BO12,RY01,RY02,RY03,RY04,RY05,RY"
+    "06,RY07,RY08,RY09,RY10,RY11,RY12,ALM01_3,ALM01_2,ALM01_1,ALM01_0,ALM02_3,ALM02_2,ALM02_1,ALM02_0"
+    ",ALM03_3,ALM03_2,ALM03_1,ALM03_0,ALM04_3,ALM04_2,ALM04_1,ALM04_0,ALM05_3,ALM05_2,ALM05_1,ALM05_0"
+    ",ALM06_3,ALM06_2,ALM06_1,ALM06_0,ALM07_3,ALM07_2,ALM07_1,ALM07_0,ALM08_3,ALM08_2,ALM08_1,ALM08_0"
+    ",ALM09_3,ALM09_2,ALM09_1,ALM09_0,ALM10_3,ALM10_2,ALM10_1,ALM10_0,ALM11_3,ALM11_2,ALM11_1,ALM11_0"
+    ",ALM12_3,ALM12_2,ALM12_1,ALM12_0\r\n"
+    "2007-12-18 10:45:25,12.5,-0.0125,,0.0312,12.3438,0.1,0,0,0,0,0,0,O,X,O,X,X,X,X,X,O,X,X,X,X,X,X,X"
+    ",X,X,O,O,X,X,X,X,X,X,O,X,X,X,X,X,X,O,X,X,O,X,X,X,X,X,X,X,X,X,X,X,X,X,X,X,X,X,X,X,X,X,X,X,X,X,X,X"
+    ",X,X,X,X,X,X,X,X,X,X,X,X,X,X\r\n"
+    "2000-00-00 00:00:00,0,0,0,0,0,0,0,0,0,0,0,0,X,X,X,X,X,X,X,X,X,X,X,X,X,X,X,X,X,X,X,X,X,X,X,X,X,X,"
+    "X,X,X,X,X,X,X,X,X,X,X,X,X,X,X,X,X,X,X,X,X,X,X,X,X,X,X,X,X,X,X,X,X,X,X,X,X,X,X,X,X,X,X,X,X,X,X,X,"
+    "X,X,X,X\r\n");
+
+std::string Str(const QByteArray& b)
+{
+    return b.toStdString();
+}
+
+// The same in the .XLS form: tabs for commas (no field holds a comma) and
+// "CH.Name" in the channel heading.
+QByteArray TabForm(QByteArray txt)
+{
+    txt.replace("Ch.Name", "CH.Name");
+    txt.replace(',', '\t');
+    return txt;
+}
+
+// The first 17 lines of the .TXT export (everything before the records).
+QByteArray FixedLines(const QByteArray& txt)
+{
+    qsizetype at = 0;
+    for (int i = 0; i < 17; ++i)
+        at = txt.indexOf("\r\n", at) + 2;
+    return txt.left(at);
+}
+
+class FileViewWindow : public ::testing::Test {
+protected:
+    QString file(const QString& name) const { return dir.path() + "/" + name; }
+
+    // Writes a file, opens the view on it as the registration window would
+    // (its size text taken now) and runs the load at once.
+    std::unique_ptr<frmZT640_FileView> open(const QString& name, const QByteArray& bytes)
+    {
+        EXPECT_TRUE(WriteFile(file(name), bytes));
+        return openOnly(name, QString::number(QFileInfo(file(name)).size()));
+    }
+    std::unique_ptr<frmZT640_FileView> openOnly(const QString& name, const QString& sizeText)
+    {
+        auto w = std::make_unique<frmZT640_FileView>(FileViewSource{dir.path(), name, sizeText});
+        w->tmrRefresh_Timer();
+        return w;
+    }
+
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+// ---- Header grid ----------------------------------------------------------------
+
+TEST_F(FileViewWindow, PcLoggerHeaderShowsTheDefaultRangeAndDecimalPoint)
+{
+    auto w = open("ZT001.ZTD", FileBytes(PcLoggerHeader(10), {}));
+    const Grid& h = w->HeaderGrid();
+    EXPECT_EQ(h.Text(1, kHeaderColModel), "ZT640-010");
+    EXPECT_EQ(h.Text(1, kHeaderColVersion), "00");
+    for (int c = 1; c <= 6; ++c) {
+        SCOPED_TRACE(c);
+        const int first = HeaderBlockCol(c);
+        EXPECT_EQ(h.Text(1, first + kInputType), "0");
+        EXPECT_EQ(h.Text(1, first + kUnit), "");
+        EXPECT_EQ(h.Text(1, first + kHighLimit), "2000");
+        EXPECT_EQ(h.Text(1, first + kLowLimit), "-200");
+        EXPECT_EQ(h.Text(1, first + kChName), "");
+        EXPECT_EQ(h.Text(1, first + kDecimalPoint), "2");
+    }
+    for (int col = HeaderBlockCol(7); col <= kHeaderCols; ++col)
+        EXPECT_EQ(h.Text(1, col), "") << "channels 7-12 stay empty, column " << col;
+    EXPECT_EQ(w->Records().MaxRows(), 0);
+}
+
+TEST_F(FileViewWindow, HeaderShowsStoredRangesTextsByteForByteAndVersion)
+{
+    LogFileHeader hd = PcLoggerHeader(0x0C03); // bytes 12 and 3
+    hd.Version = {1, 20};
+    hd.Channel[0] = {7, QString::fromLatin1("\xB0" "C"), 0.1f, -12.5f, QStringLiteral("FURNACE_01"), 1};
+    hd.Channel[1] = {2, QStringLiteral("%RH"), 100.0f, 100.0f, QStringLiteral("Humid"), 0}; // equal limits
+    hd.Channel[6] = {9, QStringLiteral("V"), 5.0f, 1.0f, QStringLiteral("ch7"), 3};         // never shown
+    QByteArray bytes = FileBytes(hd, {});
+    bytes[32 + 40 + 16 + 2] = '\x07'; // a control byte ends channel 2's name after "Hu"
+
+    auto w = open("PLANT.DAT", bytes);
+    const Grid& h = w->HeaderGrid();
+    EXPECT_EQ(h.Text(1, kHeaderColModel), "ZT640-123");
+    EXPECT_EQ(h.Text(1, kHeaderColVersion), "120");
+    const int c1 = HeaderBlockCol(1);
+    EXPECT_EQ(h.Text(1, c1 + kInputType), "7");
+    EXPECT_EQ(h.Text(1, c1 + kUnit), QString::fromLatin1("\xB0" "C"));
+    EXPECT_EQ(h.Text(1, c1 + kHighLimit), "0.100000001490116") << "widened, not rounded";
+    EXPECT_EQ(h.Text(1, c1 + kLowLimit), "-12.5");
+    EXPECT_EQ(h.Text(1, c1 + kChName), "FURNACE_01") << "a name filling its field";
+    EXPECT_EQ(h.Text(1, c1 + kDecimalPoint), "1");
+    const int c2 = HeaderBlockCol(2);
+    EXPECT_EQ(h.Text(1, c2 + kHighLimit), "2000");
+    EXPECT_EQ(h.Text(1, c2 + kLowLimit), "-200");
+    EXPECT_EQ(h.Text(1, c2 + kChName), "Hu");
+    EXPECT_EQ(h.Text(1, HeaderBlockCol(7) + kInputType), "");
+}
+
+TEST(FileViewGrids, HeadingsAndTheirSpans)
+{
+    Grid h;
+    SetupHeaderGrid(h);
+    EXPECT_EQ(h.MaxCols(), 74);
+    EXPECT_EQ(h.MaxRows(), 1);
+    EXPECT_EQ(h.ColHeaderRows(), 1);
+    EXPECT_EQ(h.HeaderText(0, 1), "MODEL");
+    EXPECT_EQ(h.HeaderText(0, 2), "FILE VERSION");
+    EXPECT_EQ(h.HeaderText(0, 3), "CH.01");
+    EXPECT_EQ(h.HeaderText(0, 69), "CH.12");
+    EXPECT_EQ(h.HeaderText(1, 7), "CH. Name");
+    EXPECT_EQ(h.HeaderText(1, 74), "Decimal Point");
+    const auto cells = GridHeaderCells(h, 1, 8);
+    ASSERT_GE(cells.size(), 3u);
+    EXPECT_EQ((std::tuple(cells[0].headerRow, cells[0].col, cells[0].rows, cells[0].cols)), std::tuple(0, 1, 2, 1));
+    EXPECT_EQ((std::tuple(cells[2].headerRow, cells[2].col, cells[2].rows, cells[2].cols)), std::tuple(0, 3, 1, 6));
+
+    Grid d;
+    SetupRecordHeadings(d);
+    EXPECT_EQ(d.MaxCols(), 91);
+    EXPECT_EQ(d.MaxRows(), 0);
+    EXPECT_EQ(d.ColHeaderRows(), 2);
+    struct Want {
+        int headerRow, col, rows, cols;
+        const char* text;
+    };
+    const Want wants[] = {
+        {0, 1, 3, 1, "Save Date/Time"}, {0, 2, 1, 12, "PV"},   {1, 2, 2, 1, "1"},      {1, 13, 2, 1, "12"},
+        {0, 14, 1, 6, "D/I"},           {1, 19, 2, 1, "6"},    {0, 20, 1, 12, "BURNOUT"}, {0, 32, 1, 12, "RELAY"},
+        {1, 43, 2, 1, "12"},            {0, 44, 1, 48, "ALARM"}, {1, 44, 1, 4, "CH.01"}, {2, 47, 1, 1, "4"},
+        {1, 88, 1, 4, "CH.12"},         {2, 91, 1, 1, "4"},
+    };
+    const auto all = GridHeaderCells(d, 0, 91);
+    for (const Want& w : wants) {
+        SCOPED_TRACE(w.text);
+        auto it = std::find_if(all.begin(), all.end(),
+                               [&](const GridHeaderCell& c) { return c.headerRow == w.headerRow && c.col == w.col; });
+        ASSERT_NE(it, all.end());
+        EXPECT_EQ(it->rows, w.rows);
+        EXPECT_EQ(it->cols, w.cols);
+        EXPECT_EQ(it->text, w.text);
+    }
+    // The corner over the row numbers spans the three rows.
+    auto corner = GridHeaderCells(d, 0, 0);
+    ASSERT_EQ(corner.size(), 1u);
+    EXPECT_EQ(corner[0].rows, 3);
+}
+
+// ---- Record rows ------------------------------------------------------------------
+
+TEST_F(FileViewWindow, RecordCellsFromTheRecordsBits)
+{
+    auto w = open("TWO.DAT", FileBytes(PcLoggerHeader(), TwoRecords()));
+    const FileViewRecords& d = w->Records();
+    ASSERT_EQ(d.MaxRows(), 2);
+    EXPECT_EQ(d.Text(1, kColTime), "2007-12-18 10:45:25");
+    const char* values[12] = {"12.5", "-0.0125", "", "0.0312", "12.3438", "0.1", "0", "0", "0", "0", "0", "0"};
+    for (int c = 1; c <= 12; ++c)
+        EXPECT_EQ(d.Text(1, kColPV + c - 1), values[c - 1]) << "channel " << c;
+
+    auto green = [&](int row, int col) { return d.BackColor(row, col) == std::optional<OleColor>(65280u); };
+    auto white = [&](int row, int col) { return d.BackColor(row, col) == std::optional<OleColor>(16777215u); };
+    for (int col = kColDI; col <= kRecordCols; ++col) {
+        const bool set = col == kColDI || col == kColDI + 2      // inputs 1 and 3
+                         || col == kColBurnout + 2               // burn-out of channel 3
+                         || col == kColRelay || col == kColRelay + 1 || col == kColRelay + 8 // relays 1, 2, 9
+                         || col == kColAlarm + 0                 // channel 1, alarm "1"
+                         || col == kColAlarm + 4 + 1;            // channel 2, alarm "2"
+        EXPECT_TRUE(set ? green(1, col) : white(1, col)) << "column " << col;
+        EXPECT_TRUE(white(2, col)) << "column " << col;
+        EXPECT_EQ(d.Text(1, col), "") << "flag cells carry no text";
+    }
+    // A time stamp of 0 is shown, not skipped.
+    EXPECT_EQ(d.Text(2, kColTime), "2000-00-00 00:00:00");
+    EXPECT_EQ(d.Text(2, kColPV), "0");
+    EXPECT_FALSE(d.BackColor(1, kColPV).has_value());
+}
+
+TEST(FileViewCells, TimeTextsTakeEveryBitAsItStands)
+{
+    auto text = [](uint32_t stamp) {
+        const QByteArray r = EncodeLogRecord(LogRecord{stamp});
+        EXPECT_EQ(DecodeRecordTime(r.constData()), RecordCellText(r.constData(), kColTime));
+        return DecodeRecordTime(r.constData());
+    };
+    EXPECT_EQ(text(0), "2000-00-00 00:00:00");
+    EXPECT_EQ(text(0x1F24AB59u), "2007-12-18 10:45:25");
+    EXPECT_EQ(text(0xFFFFFFFFu), "2063-15-31 31:63:63") << "no field is range-tested";
+    EXPECT_EQ(text(PackDateTime(2031, 2, 29, 0, 0, 0)), "2031-02-29 00:00:00");
+    EXPECT_EQ(text(uint32_t(40) << 26 | 1u << 22 | 1u << 17), "2040-01-01 00:00:00") << "year bits 26-31";
+}
+
+TEST(FileViewCells, ValueTexts)
+{
+    const struct {
+        float value;
+        const char* text;
+    } cases[] = {
+        {0.0f, "0"},           {-0.0f, "0"},          {0.1f, "0.1"},        {12.5f, "12.5"},
+        {-0.0125f, "-0.0125"}, {0.03125f, "0.0312"},  {0.09375f, "0.0938"}, {12.34375f, "12.3438"},
+        {-12.34375f, "-12.3438"}, {0.00004f, "0"},    {-0.00004f, "0"},     {1234567.0f, "1234567"},
+        {16777216.0f, "16777216"}, {1e20f, "1.00000002004088E+20"}, {3.4028235e38f, "3.40282346638529E+38"},
+        {1e15f, "999999986991104"}, {std::numeric_limits<float>::infinity(), ""},
+        {std::numeric_limits<float>::quiet_NaN(), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        LogRecord r;
+        r.PV[4] = c.value;
+        const QByteArray bytes = EncodeLogRecord(r);
+        EXPECT_EQ(RecordCellText(bytes.constData(), kColPV + 4), c.text);
+    }
+}
+
+TEST(FileViewCells, ExportLineSaysWhatTheGridShows)
+{
+    // Records of random bits: each exported record line is the row's texts
+    // and "O" for exactly the green cells, in the heading's order.
+    std::srand(7);
+    std::vector<LogRecord> recs;
+    QByteArray raw;
+    for (int i = 0; i < 200; ++i) {
+        QByteArray r(LOG_RECORD_SIZE, '\0');
+        for (char& b : r)
+            b = char(std::rand() & 0xFF);
+        if (i % 3 == 0)
+            for (int c = 0; c < 12; ++c) // plain values as well as random bit patterns
+                qToBigEndian(std::bit_cast<uint32_t>(float(std::rand() % 200000 - 100000) / 64.0f), r.data() + 4 + 4 * c);
+        raw += r;
+    }
+    FileViewRecords rows;
+    rows.AddRecordRows(raw);
+    Grid h;
+    SetupHeaderGrid(h);
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/random.TXT";
+    ASSERT_TRUE(ExportCommaText(path, h, rows));
+    const QList<QByteArray> lines = ReadFile(path).split('\n');
+    ASSERT_EQ(lines.size(), 17 + 200 + 1);
+    for (int row = 1; row <= 200; ++row) {
+        QStringList fields;
+        for (int col = 1; col < kColDI; ++col)
+            fields << rows.Text(row, col);
+        auto flag = [&](int col) { return rows.BackColor(row, col) == kFlagSet ? QStringLiteral("O") : QStringLiteral("X"); };
+        for (int col = kColDI; col < kColAlarm; ++col)
+            fields << flag(col);
+        for (int c = 1; c <= 12; ++c)
+            for (int m = 3; m >= 0; --m)
+                fields << flag(kColAlarm + 4 * (c - 1) + m);
+        ASSERT_EQ(QString::fromLatin1(lines[16 + row]), fields.join(',') + "\r") << "row " << row;
+    }
+}
+
+// ---- Which records are shown ---------------------------------------------------------
+
+TEST(FileViewLoad, RecordsAtSelectionFromTheSizeText)
+{
+    const struct {
+        const char* text;
+        qint64 n;
+    } cases[] = {
+        {"", 0},         {"0", 0},      {"abc", 0},  {"511", 0},      {"512", 0},
+        {"575", 0},      {"576", 1},    {"600", 1},  {"1,216", 11},   {"32,000,512", 500000},
+        {"-1000", 0},    {" 640", 2},   {"640 bytes", 2},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RecordsAtSelection(c.text), c.n) << c.text;
+}
+
+TEST_F(FileViewWindow, FileGrownAfterSelectionShowsItsFirstRecords)
+{
+    std::vector<LogRecord> recs;
+    for (int i = 1; i <= 5; ++i) {
+        LogRecord r;
+        r.TimeStamp = PackDateTime(2024, 3, i, 12, 0, 0);
+        r.PV[0] = float(i);
+        recs.push_back(r);
+    }
+    const QByteArray all = FileBytes(PcLoggerHeader(), recs);
+    // Chosen when it held three records (size shown with a comma) ...
+    ASSERT_TRUE(WriteFile(file("GROW.ZTD"), all.left(512 + 3 * 64)));
+    const QString sizeAtSelection = QStringLiteral("704");
+    // ... then the logger went on writing, a cut-off record included.
+    ASSERT_TRUE(WriteFile(file("GROW.ZTD"), all.mid(512 + 3 * 64) + QByteArray(10, '\x7F'), QIODevice::Append));
+    auto w = openOnly("GROW.ZTD", sizeAtSelection);
+    ASSERT_EQ(w->Records().MaxRows(), 3);
+    EXPECT_EQ(w->Records().Text(3, kColTime), "2024-03-03 12:00:00");
+    EXPECT_EQ(w->Records().Text(3, kColPV), "3");
+
+    // A size text with thousands commas; a file shorter now than then shows
+    // what it still holds.
+    auto shrunk = openOnly("GROW.ZTD", QStringLiteral("1,000,512"));
+    EXPECT_EQ(shrunk->Records().MaxRows(), 5);
+}
+
+TEST_F(FileViewWindow, OnlyUpperCaseDatAndZtdNamesAreRead)
+{
+    const QByteArray bytes = FileBytes(PcLoggerHeader(), TwoRecords());
+    for (const char* name : {"lower.dat", "lower.ztd", "mixed.Dat", "other.csv"}) {
+        SCOPED_TRACE(name);
+        auto w = open(name, bytes);
+        EXPECT_EQ(w->lblFName->Caption(), file(name));
+        EXPECT_EQ(w->HeaderGrid().Text(1, kHeaderColModel), "");
+        EXPECT_EQ(w->Records().MaxRows(), 0);
+    }
+    for (const char* name : {"UPPER.DAT", "UPPER.ZTD", "noDotZTD"}) {
+        SCOPED_TRACE(name);
+        auto w = open(name, bytes);
+        EXPECT_EQ(w->Records().MaxRows(), 2);
+    }
+}
+
+TEST_F(FileViewWindow, FilesThatCannotBeReadAreReportedAndShowNothing)
+{
+    ASSERT_EQ(::mkfifo(file("PIPE.DAT").toLocal8Bit().constData(), 0600), 0);
+    ASSERT_TRUE(WriteFile(file("SHORT.DAT"), EncodeLogHeader(PcLoggerHeader()).left(300)));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("FOLDER.ZTD"));
+    for (const char* name : {"MISSING.DAT", "PIPE.DAT", "SHORT.DAT", "FOLDER.ZTD"}) {
+        SCOPED_TRACE(name);
+        MsgBoxRecorder boxes;
+        auto w = openOnly(name, QStringLiteral("1,000"));
+        ASSERT_EQ(boxes.calls().size(), 1u);
+        EXPECT_TRUE(boxes.calls()[0].text.startsWith("File fail.")) << boxes.calls()[0].text.toStdString();
+        EXPECT_TRUE(boxes.calls()[0].text.contains(name));
+        EXPECT_EQ(w->HeaderGrid().Text(1, kHeaderColModel), "");
+        EXPECT_EQ(w->Records().MaxRows(), 0);
+    }
+}
+
+// ---- Window ----------------------------------------------------------------------------
+
+TEST_F(FileViewWindow, OpensEmptyAndLoadsFromItsTimer)
+{
+    ASSERT_TRUE(WriteFile(file("TWO.DAT"), FileBytes(PcLoggerHeader(), TwoRecords())));
+    frmZT640_FileView w(FileViewSource{dir.path() + "/", "TWO.DAT", "640"});
+    EXPECT_EQ(w.windowTitle(), "File View");
+    EXPECT_EQ(w.GradientLabel1->Caption(), "Filename");
+    EXPECT_EQ(w.btnFileConvert->text(), "&Export");
+    EXPECT_EQ(w.btnClose->text(), "&Close");
+    EXPECT_TRUE(w.tmrRefresh->isActive());
+    EXPECT_TRUE(w.tmrRefresh->isSingleShot());
+    EXPECT_EQ(w.tmrRefresh->interval(), 50);
+    EXPECT_EQ(w.Records().MaxRows(), 0);
+    EXPECT_EQ(w.lblFName->Caption(), "");
+
+    ASSERT_TRUE(WaitFor([&] { return w.Records().MaxRows() == 2; }, 5000));
+    EXPECT_FALSE(w.tmrRefresh->isActive());
+    EXPECT_EQ(w.lblFName->Caption(), file("TWO.DAT")) << "one separator between folder and name";
+    EXPECT_EQ(w.lblSize->text(), "640");
+    EXPECT_EQ(w.sprdDAT->model()->rowCount(), 2);
+    EXPECT_EQ(w.sprdDAT->model()->columnCount(), 91);
+    EXPECT_EQ(w.sprdDAT->model()->headerData(1, Qt::Vertical, Qt::DisplayRole).toInt(), 2);
+}
+
+TEST_F(FileViewWindow, FlagCellsArePaintedGreenAndWhite)
+{
+    auto w = open("TWO.DAT", FileBytes(PcLoggerHeader(), TwoRecords()));
+    w->show();
+    ASSERT_TRUE(WaitFor([&] { return w->isVisible(); }, 2000));
+    GridView* v = w->sprdDAT;
+    v->scrollTo(v->model()->index(0, kColDI - 1));
+    const QImage shot = v->viewport()->grab().toImage();
+    auto probe = [&](int row, int col) {
+        const QRect r = v->visualRect(v->model()->index(row - 1, col - 1));
+        return shot.pixelColor(r.center()).rgb() & 0xFFFFFF;
+    };
+    EXPECT_EQ(probe(1, kColDI), 0x00FF00u) << "input 1 set";
+    EXPECT_EQ(probe(1, kColDI + 1), 0xFFFFFFu) << "input 2 clear";
+    EXPECT_EQ(probe(2, kColDI), 0xFFFFFFu);
+    // The header block stands over the rows: three header rows high.
+    EXPECT_EQ(v->horizontalHeader()->sizeHint().height(), 3 * v->HeaderRowHeight());
+}
+
+// ---- Export ------------------------------------------------------------------------------
+
+class FileViewExportTest : public FileViewWindow {
+protected:
+    // Runs the export as the user does: the button, the dialog's answer, the
+    // overwrite question's answer.
+    void exportAs(frmZT640_FileView& w, const QString& name, MsgBoxResult overwrite = MsgBoxResult::Yes)
+    {
+        FileDialogAnswer dialog(name);
+        boxes.setAnswer(overwrite);
+        w.btnFileConvert->click();
+        calls = dialog.calls();
+    }
+    MsgBoxRecorder boxes;
+    std::vector<FileDialogCall> calls;
+};
+
+TEST_F(FileViewExportTest, CommaAndTabFilesOfTwoRecordsExactly)
+{
+    auto w = open("TWO.DAT", FileBytes(PcLoggerHeader(10), TwoRecords()));
+    exportAs(*w, file("out.TXT"));
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].kind, FileDialogKind::Save);
+    EXPECT_EQ(calls[0].startPath, file("TWO")) << "the data file's path less its extension";
+    EXPECT_EQ(calls[0].filter, "EXCEL File(*.XLS);;TEXT File(*.TXT)");
+    EXPECT_FALSE(calls[0].confirmOverwrite) << "the window asks itself";
+    EXPECT_EQ(Str(ReadFile(file("out.TXT"))), Str(kTwoRecordsTxt));
+
+    exportAs(*w, file("out.XLS"));
+    EXPECT_EQ(Str(ReadFile(file("out.XLS"))), Str(TabForm(kTwoRecordsTxt)));
+    EXPECT_TRUE(boxes.calls().empty()) << "no question for new files, no message on success";
+
+    // The format goes by the name's last three characters in any case.
+    exportAs(*w, file("lower.txt"));
+    EXPECT_EQ(Str(ReadFile(file("lower.txt"))), Str(kTwoRecordsTxt));
+    exportAs(*w, file("lower.xls"));
+    EXPECT_EQ(Str(ReadFile(file("lower.xls"))), Str(TabForm(kTwoRecordsTxt)));
+}
+
+TEST_F(FileViewExportTest, NothingReadStillWritesTheSeventeenFixedLines)
+{
+    auto w = open("lower.dat", FileBytes(PcLoggerHeader(10), TwoRecords()));
+    ASSERT_EQ(w->Records().MaxRows(), 0);
+    exportAs(*w, file("empty.TXT"));
+    QByteArray expected = FixedLines(kTwoRecordsTxt);
+    expected.replace("MODEL:ZT640-010", "MODEL:").replace("VERSION:00", "VERSION:");
+    for (int c = 1; c <= 6; ++c)
+        expected.replace(QByteArray("CH.0") + char('0' + c) + ",,,0,2000,-200,2", QByteArray("CH.0") + char('0' + c) + ",,,,,,");
+    EXPECT_EQ(Str(ReadFile(file("empty.TXT"))), Str(expected));
+    EXPECT_EQ(ReadFile(file("empty.TXT")).count("\r\n"), 17);
+}
+
+TEST_F(FileViewExportTest, OtherEndingsAndCancelWriteNothing)
+{
+    auto w = open("TWO.DAT", FileBytes(PcLoggerHeader(), TwoRecords()));
+    for (const char* name : {"out.csv", "out.TXTX", "out", "out.XL"}) {
+        exportAs(*w, file(name));
+        EXPECT_FALSE(QFileInfo::exists(file(name))) << name;
+    }
+    exportAs(*w, QString()); // cancelled
+    EXPECT_TRUE(boxes.calls().empty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"TWO.DAT"});
+}
+
+TEST_F(FileViewExportTest, AnExistingFileIsReplacedOnlyOnYes)
+{
+    auto w = open("TWO.DAT", FileBytes(PcLoggerHeader(), TwoRecords()));
+    ASSERT_TRUE(WriteFile(file("out.XLS"), "former content"));
+    exportAs(*w, file("out.XLS"), MsgBoxResult::No);
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].text, "Overwrite?");
+    EXPECT_EQ(boxes.calls()[0].title, "Confirm");
+    EXPECT_EQ(boxes.calls()[0].style, MsgBoxStyle::YesNo);
+    EXPECT_EQ(ReadFile(file("out.XLS")), "former content");
+
+    exportAs(*w, file("out.XLS"), MsgBoxResult::Yes);
+    EXPECT_EQ(Str(ReadFile(file("out.XLS"))), Str(TabForm(kTwoRecordsTxt)));
+}
+
+TEST_F(FileViewExportTest, FullDiskKeepsTheFormerFileAndLeavesNoPartialFile)
+{
+    auto w = open("TWO.DAT", FileBytes(PcLoggerHeader(), TwoRecords()));
+    ASSERT_TRUE(WriteFile(file("out.TXT"), "former content"));
+    {
+        FileSizeLimit diskFull(1000); // the export is longer
+        ASSERT_TRUE(diskFull.active());
+        exportAs(*w, file("out.TXT"));
+    }
+    ASSERT_EQ(boxes.calls().size(), 2u) << "the question, then the failure";
+    EXPECT_TRUE(boxes.calls()[1].text.startsWith("Export failed.")) << boxes.calls()[1].text.toStdString();
+    EXPECT_TRUE(boxes.calls()[1].text.contains(file("out.TXT")));
+    EXPECT_EQ(ReadFile(file("out.TXT")), "former content");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name), (QStringList{"TWO.DAT", "out.TXT"}));
+}
+
+TEST_F(FileViewExportTest, UnwritableFolderKeepsTheFormerFile)
+{
+    auto w = open("TWO.DAT", FileBytes(PcLoggerHeader(), TwoRecords()));
+    const QString locked = file("locked");
+    ASSERT_TRUE(QDir().mkdir(locked));
+    ASSERT_TRUE(WriteFile(locked + "/out.TXT", "former content"));
+    ASSERT_EQ(::chmod(locked.toLocal8Bit().constData(), 0555), 0);
+    const bool lockHolds = ::access(locked.toLocal8Bit().constData(), W_OK) != 0; // not for root
+    if (lockHolds) {
+        exportAs(*w, locked + "/out.TXT");
+        ASSERT_EQ(boxes.calls().size(), 2u);
+        EXPECT_TRUE(boxes.calls()[1].text.startsWith("Export failed."));
+        EXPECT_EQ(ReadFile(locked + "/out.TXT"), "former content");
+        EXPECT_EQ(QDir(locked).entryList(QDir::Files), QStringList{"out.TXT"});
+    }
+    ::chmod(locked.toLocal8Bit().constData(), 0755);
+
+    // A folder where nobody may create a file, whoever runs the test.
+    boxes.clear();
+    exportAs(*w, "/proc/zt640-export.TXT");
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_TRUE(boxes.calls()[0].text.startsWith("Export failed."));
+    EXPECT_FALSE(QFileInfo::exists("/proc/zt640-export.TXT"));
+}
