@@ -1,6 +1,6 @@
 #include "archive/FileViewData.h"
 
-#include "platform/DecimalText.h"
+#include "archive/ArchiveValues.h"
 #include "platform/Grid.h"
 #include "platform/NumberText.h"
 
@@ -109,8 +109,8 @@ void ShowFileHeader(Grid& g, const LogFileHeader& header)
         // A channel whose range was never set (the PC logger leaves both 0)
         // shows the recorder's default range.
         const bool unset = double(ch.HighLimit) == double(ch.LowLimit);
-        g.SetText(1, first + kHighLimit, unset ? QStringLiteral("2000") : DecimalText15(double(ch.HighLimit)));
-        g.SetText(1, first + kLowLimit, unset ? QStringLiteral("-200") : DecimalText15(double(ch.LowLimit)));
+        g.SetText(1, first + kHighLimit, unset ? QStringLiteral("2000") : DecimalText(double(ch.HighLimit)));
+        g.SetText(1, first + kLowLimit, unset ? QStringLiteral("-200") : DecimalText(double(ch.LowLimit)));
         g.SetText(1, first + kChName, ch.ChName);
         g.SetText(1, first + kDecimalPoint, IntText(ch.DecimalPoint));
     }
@@ -156,7 +156,7 @@ int RecordValueText(const char* record, int channel, char* out)
 {
     if (channel < 1 || channel > LOG_CHANNELS || BurnoutOf(record, channel))
         return 0;
-    return RoundedDecimalText(double(FloatAtBE(record + 4 + 4 * (channel - 1))), 4, out);
+    return DecimalText(double(FloatAtBE(record + 4 + 4 * (channel - 1))), STORED_VALUE_DECIMALS, out);
 }
 
 bool RecordFlag(const char* record, int col)
@@ -179,7 +179,7 @@ bool RecordFlag(const char* record, int col)
 
 QString RecordCellText(const char* record, int col)
 {
-    char buf[kDecimalTextMax];
+    char buf[DECIMAL_TEXT_MAX];
     if (col == kColTime)
         return QString::fromLatin1(buf, RecordTimeText(record, buf));
     if (col >= kColPV && col < kColPV + 12)

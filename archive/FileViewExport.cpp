@@ -1,7 +1,6 @@
 #include "archive/FileViewExport.h"
 
 #include "archive/FileViewData.h"
-#include "platform/DecimalText.h"
 #include "platform/Grid.h"
 
 #include <QSaveFile>

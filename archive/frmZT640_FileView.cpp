@@ -1,11 +1,11 @@
 #include "archive/frmZT640_FileView.h"
 
 #include "archive/FileViewExport.h"
+#include "archive/Hourglass.h"
 #include "platform/GradientLabel.h"
 #include "platform/GridView.h"
 #include "platform/MessageBox.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -13,16 +13,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-
-namespace {
-// The hourglass for as long as the window is busy.
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
-} // namespace
 
 frmZT640_FileView::frmZT640_FileView(const FileViewSource& source, QWidget* parent)
     : QDialog(parent)
@@ -117,7 +107,7 @@ void frmZT640_FileView::LoadLogFile(const QString& path)
     QString error;
     bool ok;
     {
-        BusyCursor busy;
+        Hourglass busy;
         ok = FileView::LoadLogFile(path, FileView::RecordsAtSelection(lblSize->text()), header_, records_, &error);
     }
     if (!ok)
@@ -143,7 +133,7 @@ void frmZT640_FileView::btnFileConvert_Click()
     QString error;
     bool ok;
     {
-        BusyCursor busy;
+        Hourglass busy;
         ok = FileView::ExportText(name, *format, header_, records_, &error);
     }
     if (!ok)

@@ -17,6 +17,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <bit>
+#include <charconv>
+#include <cmath>
+#include <random>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -268,6 +271,36 @@ TEST(FileViewCells, ValueTexts)
         r.PV[4] = c.value;
         const QByteArray bytes = EncodeLogRecord(r);
         EXPECT_EQ(RecordCellText(bytes.constData(), kColPV + 4), c.text);
+    }
+}
+
+TEST(FileViewCells, ValueTextsOfEverySingleAreItsValueRoundedToFourPlaces)
+{
+    // Reference: the exact value rounded to four places (ties to even) by
+    // the fixed format, read back, and written with 15 significant digits.
+    auto reference = [](double v) {
+        char fixed[400];
+        const auto f = std::to_chars(fixed, fixed + sizeof fixed, v, std::chars_format::fixed, 4);
+        double rounded = 0;
+        std::from_chars(fixed, f.ptr, rounded);
+        if (rounded == 0)
+            return std::string("0");
+        char general[64];
+        const auto g = std::to_chars(general, general + sizeof general, rounded, std::chars_format::general, 15);
+        std::string text(general, g.ptr);
+        for (char& c : text)
+            c = c == 'e' ? 'E' : c;
+        return text;
+    };
+    std::mt19937 rng(12345);
+    for (int i = 0; i < 100000; ++i) {
+        const float value = std::bit_cast<float>(uint32_t(rng()));
+        if (!std::isfinite(value))
+            continue;
+        LogRecord r;
+        r.PV[0] = value;
+        const QByteArray bytes = EncodeLogRecord(r);
+        ASSERT_EQ(RecordCellText(bytes.constData(), kColPV).toStdString(), reference(double(value))) << value;
     }
 }
 
