@@ -128,15 +128,18 @@ bool MdlADO::run(bool report, const QString& sql, std::initializer_list<DbValue>
     return ok;
 }
 
-bool MdlADO::count(const QString& sql, std::initializer_list<DbValue> values, double& result)
+bool MdlADO::count(const QString& sql, std::initializer_list<DbValue> values, double& result, bool* ok)
 {
     result = 0.0;
     bool first = true;
-    return Run(sql, values, [&](const Statement& row) {
+    const bool done = Run(sql, values, [&](const Statement& row) {
         if (first)
             result = LeadingNumber(FieldText(row, 0));
         first = false;
     });
+    if (ok)
+        *ok = done;
+    return done;
 }
 
 bool MdlADO::timeValue(const QString& text, const QString& sql, double& day)
@@ -194,10 +197,10 @@ bool MdlADO::DeleteFileInfo(const QString& fId)
     return Run(kDeleteFileInfo, {IdValue(fId)});
 }
 
-bool MdlADO::IsFileRegistered(const QString& mcId, const QString& name)
+bool MdlADO::IsFileRegistered(const QString& mcId, const QString& name, bool* ok)
 {
     double n = 0.0;
-    return count(kCountFiles, {IdValue(mcId), name}, n) && n > 0;
+    return count(kCountFiles, {IdValue(mcId), name}, n, ok) && n > 0;
 }
 
 QString MdlADO::GetRegisteredSize(const QString& mcId, const QString& name)
@@ -265,16 +268,16 @@ bool MdlADO::DeleteDevice(const QString& mcId)
     return Run(kDeleteDevice, {IdValue(mcId)});
 }
 
-bool MdlADO::DeviceNameExists(const QString& name)
+bool MdlADO::DeviceNameExists(const QString& name, bool* ok)
 {
     double n = 0.0;
-    return count(kCountDeviceName, {name}, n) && n > 0;
+    return count(kCountDeviceName, {name}, n, ok) && n > 0;
 }
 
-bool MdlADO::DeviceHasNoFiles(const QString& mcId)
+bool MdlADO::DeviceHasNoFiles(const QString& mcId, bool* ok)
 {
     double n = 0.0;
-    return count(kCountDeviceFiles, {IdValue(mcId)}, n) && n <= 0;
+    return count(kCountDeviceFiles, {IdValue(mcId)}, n, ok) && n <= 0;
 }
 
 bool MdlADO::CopyDeviceNames(MdlADO& target, DbError* error)

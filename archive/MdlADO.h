@@ -97,7 +97,9 @@ public:
     bool UpdateFileInfo(const QString& mcId, const QString& name, const QString& sizeText,
                         const QString& startText, const QString& endText);
     bool DeleteFileInfo(const QString& fId);
-    bool IsFileRegistered(const QString& mcId, const QString& name);
+    // The lookups answer false also when they fail (after the report);
+    // *ok tells the two apart.
+    bool IsFileRegistered(const QString& mcId, const QString& name, bool* ok = nullptr);
     QString GetRegisteredSize(const QString& mcId, const QString& name);
     QString GetFileId(const QString& mcId, const QString& name);
 
@@ -112,8 +114,8 @@ public:
     bool InsertDevice(const QString& name);
     bool UpdateDevice(const QString& mcId, const QString& name);
     bool DeleteDevice(const QString& mcId);
-    bool DeviceNameExists(const QString& name);
-    bool DeviceHasNoFiles(const QString& mcId);
+    bool DeviceNameExists(const QString& name, bool* ok = nullptr);
+    bool DeviceHasNoFiles(const QString& mcId, bool* ok = nullptr);
 
     // Every device of this database, in name order, into the (empty) MC_Info
     // of target, each with its own MC_ID, in one transaction of target's;
@@ -128,7 +130,7 @@ public:
 private:
     bool run(bool report, const QString& sql, std::initializer_list<DbValue> values, const RowHandler& onRow);
     // A count from the first row's first column, read as its leading number.
-    bool count(const QString& sql, std::initializer_list<DbValue> values, double& result);
+    bool count(const QString& sql, std::initializer_list<DbValue> values, double& result, bool* ok);
     bool timeValue(const QString& text, const QString& sql, double& day);
 
     Database db_;
