@@ -17,12 +17,12 @@ EntryLimits RelayLimits()
     return {0, QStringLiteral("--"), 6, QStringLiteral("6"), false};
 }
 
-QString RelayCellText(const QString& entryText)
+QString DashCellText(const QString& entryText)
 {
     return entryText == QLatin1String("--") ? QStringLiteral("0") : entryText;
 }
 
-QString RelayEntryText(const QString& cellText)
+QString DashEntryText(const QString& cellText)
 {
     return LeadingNumber(cellText) <= 0 ? QStringLiteral("--") : cellText;
 }

@@ -31,11 +31,12 @@ QString CheckEntry(const QString& text, const EntryLimits& limits);
 
 // The relay-number entries: 0 or below shows "--", above 6 shows "6".
 EntryLimits RelayLimits();
-// The cell text of a relay entry: "0" (no relay) for "--", else the text.
-QString RelayCellText(const QString& entryText);
-// The text a relay entry shows for a cell: "--" when the cell's number is 0
+// Entries where 0 means "none" (the relay numbers, the screen saver) show
+// "--" for it. The cell text of such an entry: "0" for "--", else the text.
+QString DashCellText(const QString& entryText);
+// The text such an entry shows for a cell: "--" when the cell's number is 0
 // or below, else the cell text.
-QString RelayEntryText(const QString& cellText);
+QString DashEntryText(const QString& cellText);
 
 // One step of a number that wraps around within low..high: up gives n + 1,
 // and low once that passes high; down gives n - 1, and high once that falls

@@ -1,0 +1,23 @@
+#include "params/PageControls.h"
+
+#include "platform/MyText.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+QLabel* PageCaption(const char* text, QWidget* parent) { return new QLabel(QString::fromLatin1(text), parent); }
+
+QPushButton* StepButton(const char* text, QWidget* parent)
+{
+    auto* b = new QPushButton(QString::fromLatin1(text), parent);
+    b->setFixedWidth(32);
+    return b;
+}
+
+MyText* PageEntry(QWidget* parent, int width, Qt::Alignment alignment)
+{
+    auto* e = new MyText(parent);
+    e->setAlignment(alignment);
+    e->setFixedWidth(width);
+    return e;
+}

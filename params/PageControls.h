@@ -1,0 +1,14 @@
+#pragma once
+#include <Qt>
+
+class MyText;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+// Small controls the settings pages build alike.
+QLabel* PageCaption(const char* text, QWidget* parent);
+// A narrow DN ("<") or UP (">") button.
+QPushButton* StepButton(const char* text, QWidget* parent);
+// A value entry of a fixed width.
+MyText* PageEntry(QWidget* parent, int width, Qt::Alignment alignment);

@@ -1,0 +1,40 @@
+#pragma once
+// What the settings-page tests share: the editor's two grids laid out as the
+// editor lays them out, a commit typed as a user types it, and a snapshot of
+// every cell to show that a page changed nothing.
+#include "params/ParamGrid.h"
+#include "platform/Grid.h"
+#include "platform/MyText.h"
+
+#include <optional>
+#include <vector>
+
+struct PageGrids {
+    explicit PageGrids(int channels = 6) { SetupParamGrids(sprdP, sprdP_CH, channels); }
+    Grid sprdP;
+    Grid sprdP_CH;
+};
+
+// Types a text into an entry and commits it (Enter).
+inline void CommitText(MyText* entry, const QString& text)
+{
+    entry->setText(text);
+    emit entry->editingFinished();
+}
+
+// Every cell's text and colours.
+struct GridSnapshot {
+    struct Cell {
+        QString text;
+        std::optional<OleColor> back, fore;
+        bool operator==(const Cell&) const = default;
+    };
+    explicit GridSnapshot(const Grid& g)
+    {
+        for (int r = 0; r <= g.MaxRows(); ++r)
+            for (int c = 0; c <= g.MaxCols(); ++c)
+                cells.push_back({g.Text(r, c), g.BackColor(r, c), g.ForeColor(r, c)});
+    }
+    bool operator==(const GridSnapshot&) const = default;
+    std::vector<Cell> cells;
+};
