@@ -104,8 +104,8 @@ frmZT_DateReserve::frmZT_DateReserve(ZtProgram& program, QWidget* parent, std::f
     for (ChoiceButton* b : btnRSV)
         connect(b, &ChoiceButton::Click, this, &frmZT_DateReserve::btnRSV_Click);
     for (int i = 0; i < ClockPanel::kFields; ++i) {
-        connect(panel->txtRSV[size_t(i)], &MyText::Committed, this, [this, i] { txtRSV_ValueCommitted(i); });
-        connect(panel->txtSYS[size_t(i)], &MyText::Committed, this, [this, i] { txtSYS_ValueCommitted(i); });
+        connect(panel->txtRSV[size_t(i)], &MyText::ValueCommitted, this, [this, i] { txtRSV_ValueCommitted(i); });
+        connect(panel->txtSYS[size_t(i)], &MyText::ValueCommitted, this, [this, i] { txtSYS_ValueCommitted(i); });
     }
 
     // Enter in an entry commits it; it must not press a button as well.

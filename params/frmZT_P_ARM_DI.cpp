@@ -144,17 +144,17 @@ frmZT_P_ARM_DI::frmZT_P_ARM_DI(Grid& sprdP, Grid& sprdP_CH, std::function<int()>
     for (ChoiceButton* b : btnDI_RCD)
         connect(b, &ChoiceButton::Click, this, &frmZT_P_ARM_DI::btnDI_RCD_Click);
     for (int i = 0; i < int(txtALM_SV.size()); ++i)
-        connect(txtALM_SV[size_t(i)], &MyText::Committed, this, [this, i] { txtALM_SV_ValueCommitted(i); });
+        connect(txtALM_SV[size_t(i)], &MyText::ValueCommitted, this, [this, i] { txtALM_SV_ValueCommitted(i); });
     for (int i = 0; i < int(txtALM_HYS.size()); ++i)
-        connect(txtALM_HYS[size_t(i)], &MyText::Committed, this, [this, i] { txtALM_HYS_ValueCommitted(i); });
-    connect(txtALM_RATE, &MyText::Committed, this, &frmZT_P_ARM_DI::txtALM_RATE_ValueCommitted);
-    connect(txtALM_CCH, &MyText::Committed, this, &frmZT_P_ARM_DI::txtALM_CCH_ValueCommitted);
-    connect(txtALM_RYO, &MyText::Committed, this, &frmZT_P_ARM_DI::txtALM_RYO_ValueCommitted);
-    connect(txtALM_RYT, &MyText::Committed, this, &frmZT_P_ARM_DI::txtALM_RYT_ValueCommitted);
-    connect(txtDI_RYO, &MyText::Committed, this, &frmZT_P_ARM_DI::txtDI_RYO_ValueCommitted);
-    connect(txtDI_RYT, &MyText::Committed, this, &frmZT_P_ARM_DI::txtDI_RYT_ValueCommitted);
-    connect(txtCH_No, &MyText::Committed, this, &frmZT_P_ARM_DI::txtCH_No_ValueCommitted);
-    connect(txtDI_No, &MyText::Committed, this, &frmZT_P_ARM_DI::txtDI_No_ValueCommitted);
+        connect(txtALM_HYS[size_t(i)], &MyText::ValueCommitted, this, [this, i] { txtALM_HYS_ValueCommitted(i); });
+    connect(txtALM_RATE, &MyText::ValueCommitted, this, &frmZT_P_ARM_DI::txtALM_RATE_ValueCommitted);
+    connect(txtALM_CCH, &MyText::ValueCommitted, this, &frmZT_P_ARM_DI::txtALM_CCH_ValueCommitted);
+    connect(txtALM_RYO, &MyText::ValueCommitted, this, &frmZT_P_ARM_DI::txtALM_RYO_ValueCommitted);
+    connect(txtALM_RYT, &MyText::ValueCommitted, this, &frmZT_P_ARM_DI::txtALM_RYT_ValueCommitted);
+    connect(txtDI_RYO, &MyText::ValueCommitted, this, &frmZT_P_ARM_DI::txtDI_RYO_ValueCommitted);
+    connect(txtDI_RYT, &MyText::ValueCommitted, this, &frmZT_P_ARM_DI::txtDI_RYT_ValueCommitted);
+    connect(txtCH_No, &MyText::ValueCommitted, this, &frmZT_P_ARM_DI::txtCH_No_ValueCommitted);
+    connect(txtDI_No, &MyText::ValueCommitted, this, &frmZT_P_ARM_DI::txtDI_No_ValueCommitted);
     // Enter in an entry commits it; it must not press a button as well.
     for (QPushButton* b : findChildren<QPushButton*>())
         b->setAutoDefault(false);

@@ -144,8 +144,8 @@ frmZT_P_System::frmZT_P_System(Grid& sprdP, Grid& sprdP_CH, QWidget* parent, std
             connect(b, &ChoiceButton::Click, this, [this, c](int i) { obtCH_Color_Click(c, i); });
     connect(btnDN_SI, &QPushButton::clicked, this, &frmZT_P_System::btnDN_SI_Click);
     connect(btnUP_SI, &QPushButton::clicked, this, &frmZT_P_System::btnUP_SI_Click);
-    connect(txtSaveInterval, &MyText::Committed, this, &frmZT_P_System::txtSaveInterval_ValueCommitted);
-    connect(txtScrSaver_T, &MyText::Committed, this, &frmZT_P_System::txtScrSaver_T_ValueCommitted);
+    connect(txtSaveInterval, &MyText::ValueCommitted, this, &frmZT_P_System::txtSaveInterval_ValueCommitted);
+    connect(txtScrSaver_T, &MyText::ValueCommitted, this, &frmZT_P_System::txtScrSaver_T_ValueCommitted);
     for (Port p : {RS232, RS485}) {
         SerialControls& s = serial[p];
         for (int i = 0; i < kSerialItems; ++i) {
@@ -153,8 +153,8 @@ frmZT_P_System::frmZT_P_System(Grid& sprdP, Grid& sprdP_CH, QWidget* parent, std
             connect(s.btnDN[size_t(i)], &QPushButton::clicked, this, [this, p, item] { btnSerialStep_Click(p, item, false); });
             connect(s.btnUP[size_t(i)], &QPushButton::clicked, this, [this, p, item] { btnSerialStep_Click(p, item, true); });
         }
-        connect(s.txtID, &MyText::Committed, this, [this, p] { txtID_ValueCommitted(p); });
-        connect(s.txtResT, &MyText::Committed, this, [this, p] { txtResT_ValueCommitted(p); });
+        connect(s.txtID, &MyText::ValueCommitted, this, [this, p] { txtID_ValueCommitted(p); });
+        connect(s.txtResT, &MyText::ValueCommitted, this, [this, p] { txtResT_ValueCommitted(p); });
     }
     // Enter in an entry commits it; it must not press a button as well.
     for (QPushButton* b : findChildren<QPushButton*>())

@@ -125,7 +125,6 @@ TEST(ArmDiPage, EntryClamps)
     for (const Case& c : cases) {
         ArmDiRig rig(12);
         MyText* e = c.entry ? rig.page.get()->*c.entry : rig.page->txtALM_SV[size_t(c.index)];
-        e->SetText("5"); // so that every typed text is a change
         CommitText(e, c.typed);
         const std::string what = std::string(c.typed) + " k" + std::to_string(c.k);
         EXPECT_EQ(e->Text(), c.shown) << what;

@@ -8,6 +8,7 @@
 #include "platform/ChoiceButton.h"
 #include "platform/MyText.h"
 #include "platform/XButton.h"
+#include "tests/params/PageTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCheckBox>
@@ -30,12 +31,6 @@ struct ClockRig {
     {
         prog.Comm.SelectedDevice = address;
         window = std::make_unique<frmZT_DateReserve>(prog, nullptr, [this] { return pcNow; });
-    }
-    // Types a text into an entry and commits it as a user does.
-    static void Commit(MyText* e, const QString& text)
-    {
-        e->setText(text);
-        emit e->editingFinished();
     }
     // The last "SEND" row of the communication log as bytes.
     QByteArray LoggedFrame() const
@@ -108,10 +103,17 @@ TEST(DateReserve, ReservedStartDayIsClampedToItsMonthAndWritten)
     ClockRig rig;
     rig.window->txtRSV_Year->SetText("2024");
     rig.window->txtRSV_Month->SetText("02");
-    ClockRig::Commit(rig.window->txtRSV_Day, "29");
+    CommitText(rig.window->txtRSV_Day, "29");
     EXPECT_EQ(rig.prog.Comm.TxFrame, Hex("01109C55000101 001D C655"));
     EXPECT_EQ(rig.window->txtRSV_Day->Text(), "29");
     EXPECT_EQ(rig.prog.Comm.PendingCommand, CMD_SEND_FRAME);
+
+    // Enter again on the same value writes it again.
+    rig.Consume();
+    QTest::keyClick(rig.window->txtRSV_Day, Qt::Key_Return);
+    EXPECT_EQ(rig.prog.Comm.TxFrame, Hex("01109C55000101 001D C655"));
+    EXPECT_EQ(rig.prog.Comm.PendingCommand, CMD_SEND_FRAME);
+    EXPECT_EQ(rig.prog.Tables.sprdComm.MaxRows(), 2);
 }
 
 TEST(DateReserve, SetWritesTheSixClockRegistersInOneFrame)
@@ -151,8 +153,7 @@ TEST(DateReserve, ReservedStartClamps)
         rig.window->txtRSV_Year->SetText("2023");
         rig.window->txtRSV_Month->SetText("04");
         MyText* e = rig.window->panel->txtRSV[size_t(c.field)];
-        e->SetText("5"); // so that every typed text is a change
-        ClockRig::Commit(e, c.typed);
+        CommitText(e, c.typed);
         EXPECT_EQ(e->Text(), c.shown) << c.field << " '" << c.typed << "'";
         const QByteArray f = rig.prog.Comm.TxFrame;
         ASSERT_EQ(f.size(), 11) << c.field << " '" << c.typed << "'";
@@ -168,7 +169,7 @@ TEST(DateReserve, FebruaryDayFollowsTheYearEntry)
         ClockRig rig;
         rig.window->txtRSV_Year->SetText(year);
         rig.window->txtRSV_Month->SetText("02");
-        ClockRig::Commit(rig.window->txtRSV_Day, "31");
+        CommitText(rig.window->txtRSV_Day, "31");
         EXPECT_EQ(rig.window->txtRSV_Day->Text(), shown) << year;
     }
 }
@@ -178,9 +179,9 @@ TEST(DateReserve, ClockEntryCommitSendsNothing)
     ClockRig rig;
     rig.window->txtSYS_Year->SetText("2023");
     rig.window->txtSYS_Month->SetText("04");
-    ClockRig::Commit(rig.window->txtSYS_Day, "31");
-    ClockRig::Commit(rig.window->txtSYS_Hour, "25");
-    ClockRig::Commit(rig.window->txtSYS_Year, "99999");
+    CommitText(rig.window->txtSYS_Day, "31");
+    CommitText(rig.window->txtSYS_Hour, "25");
+    CommitText(rig.window->txtSYS_Year, "99999");
     EXPECT_EQ(rig.window->txtSYS_Day->Text(), "30");
     EXPECT_EQ(rig.window->txtSYS_Hour->Text(), "23");
     EXPECT_EQ(rig.window->txtSYS_Year->Text(), "65535");

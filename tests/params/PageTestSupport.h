@@ -6,6 +6,8 @@
 #include "platform/Grid.h"
 #include "platform/MyText.h"
 
+#include <QTest>
+
 #include <optional>
 #include <vector>
 
@@ -15,11 +17,13 @@ struct PageGrids {
     Grid sprdP_CH;
 };
 
-// Types a text into an entry and commits it (Enter).
+// Types a text over what an entry shows and commits it with Enter.
 inline void CommitText(MyText* entry, const QString& text)
 {
-    entry->setText(text);
-    emit entry->editingFinished();
+    entry->selectAll();
+    QTest::keyClick(entry, Qt::Key_Backspace);
+    QTest::keyClicks(entry, text);
+    QTest::keyClick(entry, Qt::Key_Return);
 }
 
 // Every cell's text and colours.

@@ -140,7 +140,6 @@ TEST(SystemPage, EntryClamps)
     for (const Case& c : cases) {
         SystemRig rig;
         MyText* e = c.entry(*rig.page);
-        e->SetText("7");
         CommitText(e, c.typed);
         EXPECT_EQ(e->Text(), c.shown) << c.row << " " << c.typed;
         EXPECT_EQ(rig.Cell(c.row), c.stored) << c.row << " " << c.typed;
