@@ -6,6 +6,10 @@
 #include "params/ParamGrid.h"
 #include "params/ParamKeys.h"
 #include "params/ParamVocabulary.h"
+#include "params/frmZT_P_Channel.h"
+#include "params/frmZT_P_Display.h"
+#include "params/frmZT_P_Main.h"
+#include "platform/MyLabel.h"
 #include "platform/GridView.h"
 #include "platform/MessageBox.h"
 #include "platform/NumberText.h"
@@ -18,6 +22,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -353,13 +358,30 @@ void frmZT_Parameter::sprdP_CH_Click(int col, int row)
 void frmZT_Parameter::OpenPage(const ParamPageChoice& choice)
 {
     switch (choice.page) {
+    case ParamPage::Main: {
+        frmZT_P_Main page(sprdP, sprdP_CH, this);
+        ShowModal(page);
+        break;
+    }
+    case ParamPage::Display: {
+        frmZT_P_Display page(sprdP, this);
+        ShowModal(page);
+        break;
+    }
+    case ParamPage::Channel: {
+        frmZT_P_Channel page(sprdP_CH, [this] { return ChannelCount(); }, this);
+        page.SSTab1->setCurrentIndex(choice.tab);
+        page.lblCH_No->SetCaption(IntText(choice.channel));
+        ShowModal(page);
+        break;
+    }
     case ParamPage::System:
         ShowSystemPage(*this, choice.tab);
         break;
     case ParamPage::ArmDi:
         ShowArmDiPage(*this);
         break;
-    default:
+    case ParamPage::None:
         break;
     }
 }

@@ -3,14 +3,49 @@
 #include "link/DeviceList.h"
 #include "link/LiveTables.h"
 #include "link/ZtProgram.h"
+#include "params/ParamRecord.h"
+#include "params/frmZT_P_Channel.h"
+#include "params/frmZT_P_Display.h"
+#include "params/frmZT_P_Main.h"
 #include "params/frmZT_Parameter.h"
 #include "platform/Grid.h"
+#include "platform/MyLabel.h"
+#include "platform/MyText.h"
+#include "platform/XButton.h"
+#include "platform/XProgressBar.h"
+#include "tests/support/TestSupport.h"
 
+#include <QFile>
+#include <QLabel>
+#include <QTabWidget>
 #include <gtest/gtest.h>
 
 namespace {
 
 using P = ParamPage;
+
+// A program set with recorders 1 and 2 listed and recorder 2 selected.
+struct EditorRig {
+    EditorRig()
+    {
+        SetDeviceList(prog.Comm, prog.Tables, {1, 2});
+        prog.Comm.SelectedDevice = 2;
+        prog.Comm.SelectedIndex = 1;
+    }
+    // Opens the editor and lets its opening repaint run.
+    std::unique_ptr<frmZT_Parameter> Open()
+    {
+        auto editor = std::make_unique<frmZT_Parameter>(prog);
+        editor->tmrRefresh_Timer();
+        return editor;
+    }
+    Grid& Common() { return prog.Tables.sprdP_Common; }
+    Grid& Channels() { return prog.Tables.sprdP_CH; }
+
+    ZtProgram prog;
+};
+
+QString value(const frmZT_Parameter& e, int row) { return e.sprdP.Text(row, 3); }
 
 } // namespace
 
@@ -70,4 +105,335 @@ TEST(ParamEditorWindow, ClosingPostsThePoll)
     prog.Comm.PendingCommand = CMD_SCAN;
     editor.close();
     EXPECT_EQ(prog.Comm.PendingCommand, CMD_SCAN);
+}
+
+TEST(ParamEditorWindow, UploadAndDownloadFollowTheOnlineCellOncePerOpening)
+{
+    EditorRig rig;
+    {
+        auto editor = rig.Open(); // nothing has answered yet
+        EXPECT_FALSE(editor->btnUpload->Enabled());
+        EXPECT_FALSE(editor->btnDownload->Enabled());
+        EXPECT_TRUE(editor->btnNew->Enabled());
+        EXPECT_TRUE(editor->btnOpen->Enabled());
+        MarkStatusOK(rig.prog.Tables, 2); // comes online meanwhile: still off
+        EXPECT_FALSE(editor->btnUpload->Enabled());
+    }
+    {
+        auto editor = rig.Open();
+        EXPECT_TRUE(editor->btnUpload->Enabled());
+        EXPECT_TRUE(editor->btnDownload->Enabled());
+    }
+    MarkStatusNG(rig.prog.Tables, 2);
+    MarkStatusOK(rig.prog.Tables, 1); // another recorder's mark does not count
+    auto editor = rig.Open();
+    EXPECT_FALSE(editor->btnUpload->Enabled());
+}
+
+TEST(ParamEditorWindow, UploadPostsTheReadDownloadConvertsTheGridFirst)
+{
+    EditorRig rig;
+    auto editor = rig.Open();
+    editor->btnUpload_Click();
+    EXPECT_EQ(rig.prog.Comm.PendingCommand, CMD_UPLOAD_COMMON);
+
+    editor->sprdP.SetText(6, 3, "42");
+    editor->sprdP_CH.SetText(1, 4, "BOILER");
+    editor->btnDownload_Click();
+    EXPECT_EQ(rig.prog.Comm.PendingCommand, CMD_DOWNLOAD_RANGE + 1);
+    EXPECT_EQ(rig.prog.Record.CommonWord(6), 42);
+    EXPECT_EQ(rig.prog.Record.ChannelName(2), QByteArray("BOILER\0\0\0\0", 10));
+}
+
+TEST(ParamEditorWindow, RepaintShowsTheCacheInTheRecordersWords)
+{
+    EditorRig rig;
+    rig.prog.ZT.ChannelCount = 6;
+    Grid& c = rig.Common();
+    c.SetText(1, 1, "1");
+    c.SetText(2, 1, "17");
+    c.SetText(6, 1, "30");
+    c.SetText(32, 1, "5");
+    c.SetText(33, 1, "2");
+    c.SetText(46, 1, "2");
+    c.SetText(48, 1, "3600");
+    Grid& ch = rig.Channels();
+    // Cache column c is channel c; the editor shows it in column c + 2.
+    ch.SetText(1, 1, "FURNACE");
+    ch.SetText(8, 1, "3");
+    ch.SetText(10, 1, "6");
+    ch.SetText(10, 2, "12");
+    ch.SetText(31, 1, "1");
+    ch.SetText(59, 1, "127");
+    ch.SetText(17, 1, "1372.5");
+    ch.SetText(1, 5, "CH05");
+    ch.SetText(1, 7, "CH07"); // beyond the six channels: not shown
+    auto e = rig.Open();
+
+    EXPECT_EQ(value(*e, 1), "ON");
+    EXPECT_EQ(value(*e, 2), "HISTORY-VIEW");
+    EXPECT_EQ(value(*e, 6), "30");
+    EXPECT_EQ(value(*e, 32), "Modbus-RTU");
+    EXPECT_EQ(value(*e, 39), "Modbus-RTU");
+    EXPECT_EQ(value(*e, 33), "38400");
+    EXPECT_EQ(value(*e, 46), "BYPASS");
+    EXPECT_EQ(value(*e, 48), "3600");
+    EXPECT_EQ(e->sprdP_CH.Text(1, 3), "FURNACE");
+    EXPECT_EQ(e->sprdP_CH.Text(8, 3), "AVG");
+    EXPECT_EQ(e->sprdP_CH.Text(10, 3), "6");
+    EXPECT_EQ(e->sprdP_CH.BackColor(10, 3), 0x800000u);
+    EXPECT_EQ(e->sprdP_CH.Text(10, 4), "12"); // no palette entry: the text, on white
+    EXPECT_EQ(e->sprdP_CH.BackColor(10, 4), 0xFFFFFFu);
+    EXPECT_EQ(e->sprdP_CH.Text(31, 3), "MIN.");
+    EXPECT_EQ(e->sprdP_CH.Text(59, 3), "BYPASS");
+    EXPECT_EQ(e->sprdP_CH.Text(17, 3), "1372.5");
+    EXPECT_EQ(e->sprdP_CH.Text(1, 7), "CH05");
+    EXPECT_EQ(e->sprdP_CH.Text(1, 9), "");
+    EXPECT_EQ(e->sprdP_CH.Text(1, 4), ""); // an empty cache cell shows empty
+}
+
+TEST(ParamEditorWindow, CacheCodesWithoutAWordKeepTheFormerText)
+{
+    EditorRig rig;
+    auto e = rig.Open();
+    e->sprdP.SetText(2, 3, "V.TREND");
+    e->sprdP.SetText(33, 3, "19200");
+    e->sprdP.SetText(40, 3, "57600");
+    e->sprdP_CH.SetText(31, 3, "HOUR");
+    rig.Common().SetText(2, 1, "2");   // display mode 2: no word
+    rig.Common().SetText(33, 1, "7");  // baud-rate code 7: no word
+    rig.Common().SetText(40, 1, "3");
+    rig.Channels().SetText(31, 1, "5"); // time unit 5: no word from the recorder
+    e->EnableRefresh();                  // as the link does at the end of an upload
+    ASSERT_TRUE(e->tmrRefresh.isActive());
+    ASSERT_TRUE(WaitFor([&] { return !e->tmrRefresh.isActive(); }, 1000));
+    EXPECT_EQ(value(*e, 2), "V.TREND");
+    EXPECT_EQ(value(*e, 33), "19200");
+    EXPECT_EQ(value(*e, 40), "57600");
+    EXPECT_EQ(e->sprdP_CH.Text(31, 3), "HOUR");
+}
+
+TEST(ParamEditorWindow, NewEmptiesTheCacheAndShowsTheWordsOfCodeZero)
+{
+    EditorRig rig;
+    rig.prog.ZT.ChannelCount = 6;
+    for (int r = 1; r <= 68; ++r)
+        rig.Common().SetText(r, 1, "1");
+    for (int c = 1; c <= 12; ++c)
+        for (int r = 1; r <= 61; ++r)
+            rig.Channels().SetText(r, c, "1");
+    auto e = rig.Open();
+    e->lblFName->setText("/tmp/PLANT.CFG");
+    const ParamRecord before = rig.prog.Record;
+
+    e->btnNew_Click();
+    EXPECT_EQ(e->lblFName->text(), "");
+    for (int r = 1; r <= 68; ++r)
+        ASSERT_EQ(rig.Common().Text(r, 1), "") << r;
+    for (int c = 1; c <= 12; ++c)
+        for (int r = 1; r <= 61; ++r)
+            ASSERT_EQ(rig.Channels().Text(r, c), "") << r << "," << c;
+    ASSERT_TRUE(WaitFor([&] { return !e->tmrRefresh.isActive(); }, 1000));
+
+    const std::pair<int, const char*> common[] = {
+        {1, "OFF"},    {3, "OFF"},   {4, "OFF"},    {5, "OFF"},        {11, "OFF"},       {12, "OFF"},
+        {14, "OFF"},   {18, "OFF"},  {8, "HORIZON"}, {9, "MEMORY"},    {15, "BLACK"},     {16, "KOREAN"},
+        {32, "Modbus-RTU"}, {39, "Modbus-RTU"}, {33, "9600"}, {40, "9600"}, {34, "NONE"}, {41, "NONE"},
+        {45, "LOW"},   {46, "STOP"}, {65, "LOW"},   {66, "STOP"},
+        {2, "H.TREND"}, // what it showed before: display mode 0 has no word
+        {6, ""},       {10, ""},     {31, ""},      {48, ""},          {68, ""},
+    };
+    for (const auto& [row, text] : common)
+        EXPECT_EQ(value(*e, row), text) << row;
+    for (int c = 3; c <= 8; ++c) {
+        const std::pair<int, const char*> channel[] = {
+            {3, "OFF"}, {5, "OFF"}, {11, "OFF"}, {8, "DIRECT"}, {14, "CHANNEL"}, {31, "HOUR"}, {58, "HOUR"},
+            {32, "STOP"}, {59, "STOP"}, {10, ""}, {1, ""}, {4, ""}, {17, ""}, {61, ""},
+        };
+        for (const auto& [row, text] : channel)
+            EXPECT_EQ(e->sprdP_CH.Text(row, c), text) << row << "," << c;
+        EXPECT_EQ(e->sprdP_CH.BackColor(10, c), 0xFF0000u) << c;
+    }
+    EXPECT_EQ(rig.prog.Record, before); // the record is not touched
+}
+
+TEST(ParamEditorWindow, ChannelColumnsBeyondTheRecordersAreHidden)
+{
+    const std::pair<int, int> cases[] = {{6, 8}, {12, 14}, {0, 3}, {-4, 3}, {18, 14}};
+    for (const auto& [count, lastShown] : cases) {
+        EditorRig rig;
+        rig.prog.ZT.ChannelCount = count;
+        auto e = rig.Open();
+        EXPECT_EQ(e->sprdP_CH.MaxCols(), 14) << count;
+        for (int col = 3; col <= 14; ++col)
+            EXPECT_EQ(e->sprdP_CH.ColHidden(col), col > lastShown) << count << " col " << col;
+        EXPECT_EQ(e->ChannelCount(), lastShown - 2) << count;
+    }
+}
+
+TEST(ParamEditorWindow, ProgressOfTheLinkShowsInTheWindow)
+{
+    EditorRig rig;
+    auto e = rig.Open();
+    e->SetMessage("Parameter uploading...(ZT640==>PC)");
+    e->SetProgress(37, "37%");
+    EXPECT_EQ(e->lblMsg->text(), "Parameter uploading...(ZT640==>PC)");
+    EXPECT_EQ(e->XProgress1->Value(), 37);
+    EXPECT_EQ(e->XProgress1->Text(), "37%");
+}
+
+namespace {
+
+// A parameter-file image with a recognisable value in row 6.
+QByteArray imageWithScrollSpeed(int16_t speed)
+{
+    ParamRecord r;
+    r.SetInt16(ParamRecord::CommonOffset(6), speed);
+    return r.Image();
+}
+
+} // namespace
+
+TEST(ParamEditorFiles, OpenShowsTheFileAndItsNameARefusedFileKeepsTheFormerName)
+{
+    EditorRig rig;
+    TempProgramFolder dir;
+    dir.writeText("A.CFG", imageWithScrollSpeed(17));
+    dir.writeText("short.cfg", QByteArray(100, '\1'));
+    auto e = rig.Open();
+    FileDialogAnswer dialog(dir.file("A.CFG"));
+
+    e->btnOpen_Click();
+    ASSERT_EQ(dialog.calls().size(), 1u);
+    EXPECT_EQ(dialog.calls()[0].kind, FileDialogKind::Open);
+    EXPECT_EQ(dialog.calls()[0].startPath, dir.path()); // the program folder
+    EXPECT_TRUE(dialog.calls()[0].filter.contains("*.CFG"));
+    EXPECT_TRUE(dialog.calls()[0].filter.contains("*.cfg"));
+    EXPECT_EQ(e->lblFName->text(), dir.file("A.CFG"));
+    EXPECT_EQ(value(*e, 6), "17");
+
+    // A file that is no parameter file is refused: the name stays, so a later
+    // Save writes the grid to A.CFG and never over the refused file.
+    MsgBoxRecorder boxes;
+    dialog.setAnswer(dir.file("short.cfg"));
+    e->btnOpen_Click();
+    EXPECT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(e->lblFName->text(), dir.file("A.CFG"));
+    e->btnSave_Click();
+    EXPECT_EQ(dir.readBytes("short.cfg"), QByteArray(100, '\1'));
+    EXPECT_EQ(dir.readBytes("A.CFG").size(), ParamRecord::kSize);
+
+    // Cancel changes nothing.
+    dialog.setAnswer(QString());
+    e->btnOpen_Click();
+    EXPECT_EQ(e->lblFName->text(), dir.file("A.CFG"));
+}
+
+TEST(ParamEditorFiles, SaveWithACurrentFileAsksNothing)
+{
+    EditorRig rig;
+    TempProgramFolder dir;
+    dir.writeText("PLANT.CFG", imageWithScrollSpeed(3));
+    auto e = rig.Open();
+    e->lblFName->setText(dir.file("PLANT.CFG"));
+    e->sprdP.SetText(6, 3, "99");
+    e->btnSave_Click(); // the test's answerers fail on any dialog or message
+    const QByteArray saved = dir.readBytes("PLANT.CFG");
+    ASSERT_EQ(saved.size(), ParamRecord::kSize);
+    EXPECT_EQ(saved, rig.prog.Record.Image());
+    EXPECT_EQ(rig.prog.Record.CommonWord(6), 99);
+}
+
+TEST(ParamEditorFiles, SaveWithoutAFileAsksForOneAndBeforeReplacingIt)
+{
+    EditorRig rig;
+    TempProgramFolder dir;
+    dir.writeText("OLD.CFG", "keep");
+    auto e = rig.Open();
+    FileDialogAnswer dialog{QString()};
+    e->btnSave_Click(); // cancelled: nothing written, no name
+    ASSERT_EQ(dialog.calls().size(), 1u);
+    EXPECT_EQ(dialog.calls()[0].kind, FileDialogKind::Save);
+    EXPECT_FALSE(dialog.calls()[0].confirmOverwrite); // asked through MsgBox below
+    EXPECT_EQ(e->lblFName->text(), "");
+
+    MsgBoxRecorder boxes(MsgBoxResult::No);
+    dialog.setAnswer(dir.file("OLD.CFG"));
+    e->btnSave_Click(); // "replace?" No: nothing written
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].style, MsgBoxStyle::YesNo);
+    EXPECT_EQ(dir.readBytes("OLD.CFG"), "keep");
+    EXPECT_EQ(e->lblFName->text(), "");
+
+    boxes.setAnswer(MsgBoxResult::Yes);
+    e->btnSave_Click();
+    EXPECT_EQ(dir.readBytes("OLD.CFG").size(), ParamRecord::kSize);
+    EXPECT_EQ(e->lblFName->text(), dir.file("OLD.CFG"));
+
+    // A name without an extension gets .CFG, so the dialogs list it again.
+    boxes.clear();
+    e->lblFName->clear();
+    dialog.setAnswer(dir.file("NEW"));
+    e->btnSave_Click();
+    EXPECT_TRUE(boxes.calls().empty());
+    EXPECT_EQ(e->lblFName->text(), dir.file("NEW.CFG"));
+    EXPECT_TRUE(QFile::exists(dir.file("NEW.CFG")));
+}
+
+TEST(ParamEditorFiles, SaveAsOffersTheCurrentFileAndCancelKeepsIt)
+{
+    EditorRig rig;
+    TempProgramFolder dir;
+    auto e = rig.Open();
+    e->lblFName->setText(dir.file("A.CFG"));
+    FileDialogAnswer dialog{QString()};
+    e->btnSaveAs_Click();
+    ASSERT_EQ(dialog.calls().size(), 1u);
+    EXPECT_EQ(dialog.calls()[0].startPath, dir.file("A.CFG"));
+    EXPECT_EQ(e->lblFName->text(), dir.file("A.CFG"));
+    EXPECT_FALSE(QFile::exists(dir.file("A.CFG")));
+
+    dialog.setAnswer(dir.file("B.CFG"));
+    e->btnSaveAs_Click();
+    EXPECT_EQ(e->lblFName->text(), dir.file("B.CFG"));
+    EXPECT_EQ(dir.readBytes("B.CFG").size(), ParamRecord::kSize);
+    // The next Open starts in the folder of the current file.
+    dialog.setAnswer(QString());
+    e->btnOpen_Click();
+    EXPECT_EQ(dialog.calls().back().startPath, dir.path());
+}
+
+TEST(ParamEditorPages, ClicksOpenThePagesWithTheirTabAndChannel)
+{
+    EditorRig rig;
+    auto e = rig.Open();
+    e->sprdP_CH.SetText(17, 5, "250.5");
+    e->sprdP_CH.SetText(4, 5, "2");
+    std::vector<QString> shown;
+    int tab = -1;
+    QString channel, userHigh;
+    e->ShowModal = [&](QDialog& d) {
+        shown.push_back(d.metaObject()->className());
+        if (auto* page = qobject_cast<frmZT_P_Channel*>(&d)) {
+            tab = page->SSTab1->currentIndex();
+            channel = page->lblCH_No->Caption();
+            ASSERT_TRUE(WaitFor([&] { return !page->tmrRefresh.isActive(); }, 1000));
+            userHigh = page->txtURange_H->Text();
+        }
+    };
+    e->sprdP_CH_Click(5, 17);
+    EXPECT_EQ(tab, 1);
+    EXPECT_EQ(channel, "3");
+    EXPECT_EQ(userHigh, "250.5");
+
+    e->sprdP_Click(3, 1);
+    e->sprdP_Click(3, 4);
+    e->sprdP_CH_Click(4, 3);
+    e->sprdP_Click(1, 4);  // description: nothing
+    e->sprdP_Click(3, 0);  // heading: nothing
+    e->sprdP_CH_Click(8, 0);
+    EXPECT_EQ(tab, 0);
+    EXPECT_EQ(channel, "6");
+    EXPECT_EQ(shown, (std::vector<QString>{"frmZT_P_Channel", "frmZT_P_Main", "frmZT_P_Display", "frmZT_P_Main",
+                                           "frmZT_P_Channel"}));
 }
