@@ -1,0 +1,163 @@
+#include "viewer/RangeQueries.h"
+
+#include "tests/viewer/ViewerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Queries : ::testing::Test {
+    ViewerFolder folder;
+    MdlADO db;
+    MsgBoxRecorder boxes;
+    qint64 device = 0;
+    qint64 file = 0;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.ok());
+        device = folder.AddDevice(QStringLiteral("Boiler"));
+        file = folder.AddFile(device, QStringLiteral("A.ZTD"), QStringLiteral("2010-06-15 10:00:00"),
+                              QStringLiteral("2010-06-15 10:00:40"));
+        ASSERT_TRUE(db.OpenDB());
+    }
+    QString Id() const { return QString::number(device); }
+};
+
+} // namespace
+
+TEST_F(Queries, EmptyAndNullValuesReadAsNoValueAndTextAsItsLeadingNumber)
+{
+    using V = ViewerFolder::Values;
+    folder.AddSample(file, Day("2010-06-15 10:00:00"),
+                     V{QStringLiteral(" 12.5 "), QString(), std::nullopt, QStringLiteral("abc"),
+                       QStringLiteral("-0.0125"), QStringLiteral("   ")});
+    SampleStore store;
+    ASSERT_TRUE(QuerySamples(db, Id(), Day("2010-06-15 00:00:00"), Day("2010-06-16 00:00:00"), store));
+    ASSERT_EQ(store.SampleCount(), 1);
+    EXPECT_EQ(store.SampleValue1[0], 12.5);
+    EXPECT_EQ(store.SampleValue2[0], NO_VALUE);
+    EXPECT_EQ(store.SampleValue3[0], NO_VALUE);
+    EXPECT_EQ(store.SampleValue4[0], 0.0);
+    EXPECT_EQ(store.SampleValue5[0], -0.0125);
+    EXPECT_EQ(store.SampleValue6[0], NO_VALUE);
+    EXPECT_EQ(DayNumberText(store.SampleTime[0]), QStringLiteral("2010-06-15 10:00:00"));
+    EXPECT_TRUE(boxes.calls().empty());
+}
+
+TEST_F(Queries, DuplicateTimesAreKeptInTheOrderTheDatabaseGives)
+{
+    // The same second in two files of the device (one file holds a time once).
+    const qint64 second = folder.AddFile(device, QStringLiteral("B.ZTD"), QStringLiteral("2010-06-15 10:00:00"),
+                                         QStringLiteral("2010-06-15 10:00:20"));
+    using V = ViewerFolder::Values;
+    folder.AddSample(file, Day("2010-06-15 10:00:00"), V{QStringLiteral("1")});
+    folder.AddSample(file, Day("2010-06-15 10:00:10"), V{QStringLiteral("2")});
+    folder.AddSample(second, Day("2010-06-15 10:00:10"), V{QStringLiteral("3")});
+    folder.AddSample(second, Day("2010-06-15 10:00:20"), V{QStringLiteral("4")});
+    SampleStore store;
+    ASSERT_TRUE(QuerySamples(db, Id(), Day("2010-06-15 10:00:00"), Day("2010-06-15 10:00:20"), store));
+    ASSERT_EQ(store.SampleCount(), 4);
+    EXPECT_EQ(store.SampleTime[1], store.SampleTime[2]);
+    EXPECT_EQ(store.SampleValue1[0], 1);
+    EXPECT_EQ(store.SampleValue1[3], 4);
+    EXPECT_EQ(store.SampleValue1[1] + store.SampleValue1[2], 5);
+    EXPECT_EQ(store.FirstOfSecond(store.SampleTime[2]), 1);
+}
+
+TEST_F(Queries, FirstLastAndDeviceRangeIncludeBothBoundsAndAnEmptyRangeReadsDayZero)
+{
+    folder.AddSeries(file, QStringLiteral("2010-06-15 10:00:00"), 5, 10,
+                     [](int i, int) { return QString::number(i); });
+    const double a = Day("2010-06-15 10:00:10");
+    const double b = Day("2010-06-15 10:00:30");
+    EXPECT_EQ(DayNumberText(QueryFirstTime(db, Id(), a, b).value_or(0)), QStringLiteral("2010-06-15 10:00:10"));
+    EXPECT_EQ(DayNumberText(QueryLastTime(db, Id(), a, b).value_or(0)), QStringLiteral("2010-06-15 10:00:30"));
+    EXPECT_EQ(QueryFirstTime(db, Id(), Day("2011-01-01 00:00:00"), Day("2011-01-02 00:00:00")), 0.0);
+    double first = -1, last = -1;
+    ASSERT_TRUE(QueryDeviceTimeRange(db, Id(), first, last));
+    EXPECT_EQ(DayNumberText(first), QStringLiteral("2010-06-15 10:00:00"));
+    EXPECT_EQ(DayNumberText(last), QStringLiteral("2010-06-15 10:00:40"));
+    // Another device has nothing; an id that is no whole number matches nothing.
+    ASSERT_TRUE(QueryDeviceTimeRange(db, QStringLiteral("2x"), first, last));
+    EXPECT_EQ(first, 0.0);
+    EXPECT_EQ(last, 0.0);
+    std::optional<double> found;
+    ASSERT_TRUE(QueryReadOutTime(db, Id(), a, Day("2010-06-15 10:00:25"), found));
+    EXPECT_EQ(DayNumberText(found.value_or(0)), QStringLiteral("2010-06-15 10:00:20"));
+    ASSERT_TRUE(QueryReadOutTime(db, Id(), Day("2009-01-01 00:00:00"), Day("2009-01-02 00:00:00"), found));
+    EXPECT_FALSE(found);
+    EXPECT_TRUE(boxes.calls().empty());
+}
+
+TEST_F(Queries, ChannelRowsComeFromTheLatestFileStartingInsideTheRange)
+{
+    folder.AddChannels(file, {{1, "Old1", 1, 100, 0, "C"}, {2, "Old2", 1, 100, 0, "C"}});
+    const qint64 later = folder.AddFile(device, QStringLiteral("B.ZTD"), QStringLiteral("2010-06-16 00:00:00"),
+                                        QStringLiteral("2010-06-16 01:00:00"));
+    folder.AddChannels(later, {{1, "New1", 2, 50.5, -5, "bar"}, {3, "New3", 0, 10, 0, "%"}});
+    // A damaged row with channel 9 and one of channel 0 are left out.
+    folder.AddChannels(later, {{9, "Bad", 0, 1, 0, ""}, {0, "Bad", 0, 1, 0, ""}});
+    const qint64 outside = folder.AddFile(device, QStringLiteral("C.ZTD"), QStringLiteral("2010-07-01 00:00:00"),
+                                          QStringLiteral("2010-07-01 01:00:00"));
+    folder.AddChannels(outside, {{1, "Outside", 0, 1, 0, ""}});
+
+    std::vector<ChannelInfoRow> rows;
+    ASSERT_TRUE(QueryChannelInfo(db, Id(), Day("2010-06-15 00:00:00"), Day("2010-06-30 00:00:00"), rows));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].CH_NO, 1);
+    EXPECT_EQ(rows[0].CH_Name, QStringLiteral("New1"));
+    EXPECT_EQ(rows[0].DPos, QStringLiteral("2"));
+    EXPECT_EQ(rows[0].VRH, QStringLiteral("50.5"));
+    EXPECT_EQ(rows[0].VRL, QStringLiteral("-5"));
+    EXPECT_EQ(rows[0].VUT, QStringLiteral("bar"));
+    EXPECT_EQ(rows[1].CH_NO, 3);
+
+    // A range holding only the first file's start takes that file.
+    rows.clear();
+    ASSERT_TRUE(QueryChannelInfo(db, Id(), Day("2010-06-15 00:00:00"), Day("2010-06-15 23:00:00"), rows));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].CH_Name, QStringLiteral("Old2"));
+
+    // Two files with the same latest start: both files' rows, channel by channel.
+    const qint64 twin = folder.AddFile(device, QStringLiteral("D.ZTD"), QStringLiteral("2010-06-16 00:00:00"),
+                                       QStringLiteral("2010-06-16 02:00:00"));
+    folder.AddChannels(twin, {{1, "Twin1", 1, 1, 0, ""}});
+    rows.clear();
+    ASSERT_TRUE(QueryChannelInfo(db, Id(), Day("2010-06-15 00:00:00"), Day("2010-06-30 00:00:00"), rows));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].CH_Name, QStringLiteral("New1"));
+    EXPECT_EQ(rows[1].CH_Name, QStringLiteral("Twin1"));
+    EXPECT_EQ(rows[2].CH_NO, 3);
+}
+
+TEST_F(Queries, AFailingStatementShowsTheErrorReportAndGivesTheEmptyResult)
+{
+    folder.AddSeries(file, QStringLiteral("2010-06-15 10:00:00"), 3, 10, [](int, int) { return QStringLiteral("1"); });
+    SampleStore store;
+    store.Append(1.0, {1, 2, 3, 4, 5, 6});
+    db.CloseDB();
+    bool started = true;
+    EXPECT_FALSE(QuerySamples(db, Id(), 0, 1e6, store, &started));
+    EXPECT_FALSE(started);
+    EXPECT_EQ(store.SampleCount(), 1); // the previous load stays
+    EXPECT_FALSE(QueryFirstTime(db, Id(), 0, 1e6));
+    ASSERT_GE(boxes.calls().size(), 2u);
+    EXPECT_TRUE(boxes.calls()[0].text.startsWith(QLatin1Char('[')));
+    EXPECT_EQ(boxes.calls()[1].text, QString::fromLatin1(ViewerSql::Samples));
+}
+
+TEST(LeadingNumberOfBytes, ReadsLikeTheProgramsNumberReader)
+{
+    struct Case {
+        const char* text;
+        double value;
+    };
+    const Case cases[] = {
+        {"12.5", 12.5}, {"  -3", -3},  {"+.5", 0.5},   {"1e3x", 1000},   {"1e", 1},     {"abc", 0},
+        {"", 0},        {"-", 0},      {".", 0},       {"1e999", 0},     {"5.", 5},     {"-0.0125", -0.0125},
+        {"inf", 0},     {"nan", 0},    {"1.2.3", 1.2}, {"\t7", 7},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LeadingNumberOfBytes(c.text, int(strlen(c.text))), c.value) << c.text;
+}

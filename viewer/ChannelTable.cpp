@@ -1,0 +1,207 @@
+#include "viewer/ChannelTable.h"
+
+#include "platform/NumberText.h"
+#include "platform/ProgramFolder.h"
+#include "platform/SettingsFile.h"
+
+#include <cmath>
+
+namespace {
+
+const char* const kHeadings[ChannelTable::kColumns] = {"Enable", "Color", "CH Name", "Min",
+                                                       "Max",    "DP",    "PValue",  "Unit"};
+
+// Cell texts in the settings file: TAB between cells, so a backslash, TAB,
+// CR or LF inside a cell is written as an escape.
+QString Escape(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case '\\': out += QLatin1String("\\\\"); break;
+        case '\t': out += QLatin1String("\\t"); break;
+        case '\r': out += QLatin1String("\\r"); break;
+        case '\n': out += QLatin1String("\\n"); break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::optional<QString> Unescape(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i] != QLatin1Char('\\')) {
+            out += text[i];
+            continue;
+        }
+        if (++i >= text.size())
+            return std::nullopt;
+        switch (text[i].unicode()) {
+        case '\\': out += QLatin1Char('\\'); break;
+        case 't': out += QLatin1Char('\t'); break;
+        case 'r': out += QLatin1Char('\r'); break;
+        case 'n': out += QLatin1Char('\n'); break;
+        default: return std::nullopt;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+ChannelTable::ChannelTable(QObject* parent)
+    : Grid(kViewerChannels, kColumns, parent)
+{
+    SetText(0, 0, QStringLiteral("CH"));
+    for (int c = 1; c <= kColumns; ++c)
+        SetText(0, c, QLatin1String(kHeadings[c - 1]));
+    for (int r = 1; r <= kViewerChannels; ++r) {
+        SetText(r, 0, QString::number(r));
+        SetText(r, ColEnable, QStringLiteral("1"));
+        SetText(r, ColMin, QStringLiteral("-30"));
+        SetText(r, ColMax, QStringLiteral("30"));
+        SetText(r, ColDP, QStringLiteral("1"));
+        SetBackColor(r, ColColor, DesignColour(r));
+    }
+}
+
+OleColor ChannelTable::DesignColour(int channel)
+{
+    static const OleColor colours[kViewerChannels] = {
+        OleRgb(255, 0, 0),   OleRgb(0, 160, 0),   OleRgb(0, 0, 255),
+        OleRgb(255, 0, 255), OleRgb(255, 128, 0), OleRgb(0, 160, 160),
+    };
+    return colours[(channel - 1 + kViewerChannels) % kViewerChannels];
+}
+
+OleColor ChannelTable::Colour(int row) const
+{
+    return BackColor(row, ColColor).value_or(kWhite);
+}
+
+int ClampDecimalPlaces(double places)
+{
+    const int64_t dp = RoundHalfEven(places);
+    return int(std::clamp<int64_t>(dp, 0, 15));
+}
+
+int ChannelTable::DecimalPlaces(int row) const
+{
+    return ClampDecimalPlaces(LeadingNumber(Text(row, ColDP)));
+}
+
+Qt::ItemFlags ChannelTable::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags f = Grid::flags(index);
+    switch (index.column() + 1) {
+    case ColEnable: return f | Qt::ItemIsUserCheckable;
+    case ColMin:
+    case ColMax:
+    case ColDP: return f | Qt::ItemIsEditable;
+    default: return f;
+    }
+}
+
+QVariant ChannelTable::data(const QModelIndex& index, int role) const
+{
+    if (index.isValid() && index.column() + 1 == ColEnable) {
+        if (role == Qt::CheckStateRole)
+            return Ticked(index.row() + 1) ? Qt::Checked : Qt::Unchecked;
+        if (role == Qt::DisplayRole)
+            return QVariant();
+    }
+    return Grid::data(index, role);
+}
+
+bool ChannelTable::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid())
+        return false;
+    const int row = index.row() + 1;
+    const int col = index.column() + 1;
+    if (col == ColEnable && role == Qt::CheckStateRole) {
+        SetText(row, col, value.toInt() == Qt::Checked ? QStringLiteral("1") : QStringLiteral("0"));
+        emit ButtonClicked(col, row);
+        return true;
+    }
+    if ((col == ColMin || col == ColMax || col == ColDP) && role == Qt::EditRole) {
+        SetText(row, col, value.toString());
+        return true;
+    }
+    return false;
+}
+
+QString ChannelTablePath()
+{
+    return ProgramPath(QStringLiteral("CFG/CH_Info.CFG"));
+}
+
+bool SaveChannelTable(const ChannelTable& table, QWidget* parent)
+{
+    QStringList lines;
+    for (int r = 1; r <= kViewerChannels; ++r) {
+        QStringList cells;
+        for (int c = 1; c <= ChannelTable::kColumns; ++c)
+            cells << Escape(table.Text(r, c));
+        lines << cells.join(QLatin1Char('\t'));
+    }
+    return WriteSettingsLines(ChannelTablePath(), lines, parent);
+}
+
+bool LoadChannelTable(ChannelTable& table)
+{
+    const std::optional<QStringList> lines = ReadSettingsLines(ChannelTablePath());
+    if (!lines || lines->size() != kViewerChannels)
+        return false;
+    std::array<std::array<QString, ChannelTable::kColumns>, kViewerChannels> cells;
+    for (int r = 0; r < kViewerChannels; ++r) {
+        const QStringList parts = lines->at(r).split(QLatin1Char('\t'));
+        if (parts.size() != ChannelTable::kColumns)
+            return false;
+        for (int c = 0; c < ChannelTable::kColumns; ++c) {
+            const std::optional<QString> text = Unescape(parts[c]);
+            if (!text)
+                return false;
+            cells[size_t(r)][size_t(c)] = *text;
+        }
+    }
+    for (int r = 1; r <= kViewerChannels; ++r)
+        for (int c = 1; c <= ChannelTable::kColumns; ++c)
+            table.SetText(r, c, cells[size_t(r - 1)][size_t(c - 1)]);
+    return true;
+}
+
+QString ChartColorPath()
+{
+    return ProgramPath(QStringLiteral("CFG/ChartColor.CFG"));
+}
+
+bool LoadChartColorFile(const std::function<void(int channel, OleColor colour)>& apply)
+{
+    const std::optional<QStringList> lines = ReadSettingsLines(ChartColorPath());
+    if (!lines)
+        return false;
+    for (const QString& line : *lines) {
+        const QStringList pieces = line.split(QLatin1Char(','));
+        if (pieces.size() < 2)
+            return false;
+        const int64_t channel = WholeNumberText(pieces[0]);
+        const int64_t colour = WholeNumberText(pieces[1]);
+        if (channel < 1 || channel > kViewerChannels || colour < 0 || colour > 0xFFFFFF)
+            return false;
+        apply(int(channel), OleColor(colour));
+    }
+    return true;
+}
+
+bool SaveChartColorFile(const ChannelTable& table, QWidget* parent)
+{
+    QStringList lines;
+    for (int r = 1; r <= kViewerChannels; ++r)
+        lines << QStringLiteral("%1,%2").arg(r).arg(qint64(table.Colour(r) & 0xFFFFFFu));
+    return WriteSettingsLines(ChartColorPath(), lines, parent);
+}

@@ -1,0 +1,63 @@
+#include "viewer/ChartGeometry.h"
+
+#include <cmath>
+
+namespace Chart {
+
+int Pixels(double twips)
+{
+    return int(std::nearbyint(twips / kTwipsPerPixel));
+}
+
+QRect PixelRect(int left, int top, int width, int height)
+{
+    return QRect(Pixels(left), Pixels(top), Pixels(width), Pixels(height));
+}
+
+int PlotPixelWidth()
+{
+    return Pixels(kPlotWidth);
+}
+
+int PlotPixelHeight()
+{
+    return Pixels(kPlotHeight);
+}
+
+bool TimeWindowUsable(double S, double E)
+{
+    return std::isfinite(S) && std::isfinite(E) && E > S;
+}
+
+double TimeToX(double t, double S, double E)
+{
+    const double scale = kAxisWidth / ((E - S) * 86400.0);
+    return std::nearbyint((t - S) * 86400.0 * scale);
+}
+
+double XToTime(double x, double S, double E)
+{
+    return S + (E - S) / kAxisWidth * x;
+}
+
+bool ScaleUsable(double low, double high)
+{
+    return std::isfinite(low) && std::isfinite(high) && low != high;
+}
+
+double ValueToY(double v, double low, double high)
+{
+    return std::nearbyint(kBottom - double(kBottom - kTop) * (v - low) / (high - low));
+}
+
+double YToValue(double y, double low, double high)
+{
+    return low + (high - low) * (kBottom - y) / double(kBottom - kTop);
+}
+
+int TickY(int m)
+{
+    return 7080 - 120 * (m + m / 4);
+}
+
+} // namespace Chart

@@ -1,0 +1,195 @@
+#include "viewer/ChartPanel.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+using namespace Chart;
+
+namespace {
+
+const QColor kGridGrey(192, 192, 192);
+const QColor kPlotBack(255, 255, 255);
+const QColor kCursorRed(255, 0, 0);
+
+QRect PanelRectOfPlot(int left, int top, int width, int height)
+{
+    return PixelRect(kPlotLeft + left, kPlotTop + top, width, height);
+}
+
+QRect PlotRect()
+{
+    return PixelRect(kPlotLeft, kPlotTop, kPlotWidth, kPlotHeight);
+}
+
+QFont LabelFont()
+{
+    QFont f(QStringLiteral("Sans Serif"));
+    f.setPixelSize(11);
+    return f;
+}
+
+} // namespace
+
+ChartPanel::ChartPanel(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Picture1"));
+    setFixedSize(sizeHint());
+    for (int i = 0; i < kTimeLabels; ++i)
+        XLabel[size_t(i)] = QString::number(i);
+    OuterColour.fill(kBlack);
+    Curves = QImage(PlotPixelWidth(), PlotPixelHeight(), QImage::Format_ARGB32_Premultiplied);
+    Curves.fill(Qt::transparent);
+}
+
+QSize ChartPanel::sizeHint() const
+{
+    return {Pixels(kPanelWidth), Pixels(kPanelHeight)};
+}
+
+QPointF ChartPanel::PlotTwips(const QPoint& panelPixel)
+{
+    const QRect plot = PlotRect();
+    return QPointF(double(panelPixel.x() - plot.left()) * kTwipsPerPixel,
+                   double(panelPixel.y() - plot.top()) * kTwipsPerPixel);
+}
+
+QImage ChartPanel::RenderImage() const
+{
+    QImage image(size(), QImage::Format_RGB32);
+    image.fill(palette().color(QPalette::Window));
+    QPainter p(&image);
+    paint(p);
+    return image;
+}
+
+void ChartPanel::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    paint(p);
+}
+
+void ChartPanel::paint(QPainter& p) const
+{
+    p.setFont(LabelFont());
+    const QRect plot = PlotRect();
+
+    // picGraph and what lies on it, cut to its bounds.
+    p.save();
+    p.setClipRect(plot);
+    p.fillRect(plot, kPlotBack);
+    p.setPen(kGridGrey);
+    for (int i = 0; i <= 10; ++i) { // XLine(i)
+        const int y = plot.top() + Pixels(kGridStep * (i + 1));
+        p.drawLine(plot.left(), y, plot.left() + Pixels(kAxisWidth), y);
+    }
+    for (int i = 0; i <= 9; ++i) { // YLine(i)
+        const int x = plot.left() + Pixels(kColumnWidth * (i + 1));
+        p.drawLine(x, plot.top(), x, plot.top() + Pixels(kGridHeight));
+    }
+    p.drawImage(plot.topLeft(), Curves);
+
+    for (const ChannelElements& ch : Channel) {
+        if (!ch.ScaleShown)
+            continue;
+        p.setPen(kGridGrey);
+        for (int m = 0; m < kTicks; ++m) {
+            const int y = plot.top() + Pixels(TickY(m));
+            p.drawLine(plot.left() + Pixels(ch.TickLeft), y, plot.left() + Pixels(ch.TickLeft + kTickLength) - 1, y);
+        }
+        p.setPen(ToQColor(ch.Colour));
+        for (int j = 0; j < kScaleLabels; ++j) {
+            const int lineY = kGridStep * (11 - j); // XLine(10 - j)
+            const QRect r = PanelRectOfPlot(ch.ScaleLeft, lineY - 120, kValueLabelWidth, kValueLabelHeight);
+            p.drawText(r, Qt::AlignRight | Qt::AlignVCenter, ch.YLabel[size_t(j)]);
+        }
+    }
+    for (const ChannelElements& ch : Channel) {
+        if (!ch.MarkerShown)
+            continue;
+        p.setPen(Qt::NoPen);
+        p.setBrush(ToQColor(ch.Colour));
+        p.drawEllipse(PanelRectOfPlot(ch.MarkerLeft, ch.MarkerTop, kMarkerSize, kMarkerSize));
+    }
+    if (CursorShown) {
+        p.setPen(kCursorRed);
+        const int x = plot.left() + Pixels(CursorX);
+        p.drawLine(x, plot.top(), x, plot.top() + Pixels(kGridHeight));
+        const QRect box = PanelRectOfPlot(CursorBoxLeft, kCursorBoxTop, kTimeLabelWidth, kTimeLabelHeight);
+        p.setPen(Qt::black);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(box.adjusted(0, 0, -1, -1));
+        p.drawText(box, Qt::AlignCenter | Qt::TextWordWrap, CursorBoxText);
+    }
+    if (BandShown) {
+        QPen pen(Qt::black);
+        pen.setStyle(Qt::DashLine);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        const QRectF r(plot.left() + Band.left() / kTwipsPerPixel, plot.top() + Band.top() / kTwipsPerPixel,
+                       Band.width() / kTwipsPerPixel, Band.height() / kTwipsPerPixel);
+        p.drawRect(r);
+    }
+    p.restore();
+
+    // The panel around the plot: outer scale column, number labels, time labels.
+    for (int j = 0; j < kScaleLabels; ++j) {
+        const int lineY = kGridStep * (11 - j);
+        p.setPen(ToQColor(OuterColour[size_t(j)]));
+        p.drawText(PanelRectOfPlot(-1080, lineY - 120, kValueLabelWidth, kValueLabelHeight),
+                   Qt::AlignRight | Qt::AlignVCenter, OuterLabel[size_t(j)]);
+    }
+    for (const ChannelElements& ch : Channel) {
+        if (!ch.NumberShown)
+            continue;
+        const QRect r = PixelRect(ch.NumberLeft, 0, kChannelLabelWidth, kChannelLabelHeight);
+        p.setPen(Qt::black);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r.adjusted(0, 0, -1, -1));
+        p.setPen(ToQColor(ch.Colour));
+        const int n = int(&ch - Channel.data()) + 1;
+        p.drawText(r, Qt::AlignCenter, QStringLiteral("CH.%1").arg(n, 2, 10, QLatin1Char('0')));
+    }
+    p.setPen(Qt::black);
+    for (int i = 0; i < kTimeLabels; ++i) {
+        const QRect r = PanelRectOfPlot(kColumnWidth * i - 600, kPlotHeight + 105, kTimeLabelWidth, kTimeLabelHeight);
+        p.drawText(r, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, XLabel[size_t(i)]);
+    }
+}
+
+void ChartPanel::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    pressInPlot_ = false;
+    for (int i = 0; i < kViewerChannels; ++i) {
+        const ChannelElements& ch = Channel[size_t(i)];
+        if (ch.NumberShown && PixelRect(ch.NumberLeft, 0, kChannelLabelWidth, kChannelLabelHeight).contains(pos)) {
+            if (event->button() == Qt::LeftButton)
+                emit ChannelNumberClicked(i);
+            return;
+        }
+    }
+    if (!PlotRect().contains(pos) || !PlotEnabled)
+        return;
+    pressInPlot_ = true;
+    const QPointF t = PlotTwips(pos);
+    emit PlotMouseDown(event->button(), event->buttons(), float(t.x()), float(t.y()));
+}
+
+void ChartPanel::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!pressInPlot_ || !PlotEnabled)
+        return;
+    const QPointF t = PlotTwips(event->position().toPoint());
+    emit PlotMouseMove(event->buttons(), float(t.x()), float(t.y()));
+}
+
+void ChartPanel::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!pressInPlot_ || !PlotEnabled)
+        return;
+    if (event->buttons() == Qt::NoButton)
+        pressInPlot_ = false;
+    const QPointF t = PlotTwips(event->position().toPoint());
+    emit PlotMouseUp(event->button(), event->buttons(), float(t.x()), float(t.y()));
+}

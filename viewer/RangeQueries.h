@@ -1,0 +1,70 @@
+#pragma once
+#include "viewer/SampleStore.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class MdlADO;
+
+// The graph viewer's queries on the archive: all about one device (its
+// MC_ID as the window holds it, bound as a whole number; an id that is not
+// one matches nothing), all with bound values, each one prepared statement.
+// A failing statement shows the archive's error report and the query gives
+// its empty result.
+//
+// Reading a field follows the archive's conventions: a time is a day number
+// (a NULL or empty one reads as 0, 1899-12-30 00:00:00), a value is the
+// leading number of its trimmed text and NO_VALUE when that text is empty.
+// Times are shown to the nearest second: a time bound takes in every stored
+// time that shows as the bound's second.
+
+// Q1 / Q2: the first / last sample time with start <= PDT <= end; nothing
+// when the statement failed. A range without samples gives 0.
+std::optional<double> QueryFirstTime(MdlADO& db, const QString& mcId, double start, double end);
+std::optional<double> QueryLastTime(MdlADO& db, const QString& mcId, double start, double end);
+
+// Q3: the first and last sample time of the device; false when the
+// statement failed.
+bool QueryDeviceTimeRange(MdlADO& db, const QString& mcId, double& first, double& last);
+
+// Q4: the channel rows of the device's latest file that starts inside the
+// range, by channel number (rows of two files with that same start come
+// one after the other). Rows with a channel number outside 1..6 are left
+// out. False when the statement failed; the rows read before stay.
+struct ChannelInfoRow {
+    int CH_NO = 0;
+    QString CH_Name;
+    QString DPos;
+    QString VRH;
+    QString VRL;
+    QString VUT;
+};
+bool QueryChannelInfo(MdlADO& db, const QString& mcId, double start, double end, std::vector<ChannelInfoRow>& rows);
+
+// Q5: the latest sample time with S <= PDT <= T. Nothing inside *found when
+// no sample qualifies; false when the statement failed.
+bool QueryReadOutTime(MdlADO& db, const QString& mcId, double S, double T, std::optional<double>& found);
+
+// Q6: the samples with start <= PDT <= end in time order into store, which
+// is emptied first. Times are taken to the nearest second. progress, when
+// set, is called now and then while rows arrive (the window keeps painting).
+// Returns false when the statement failed: *started tells whether the
+// statement ran at all (a failure before the first row leaves store empty).
+bool QuerySamples(MdlADO& db, const QString& mcId, double start, double end, SampleStore& store,
+                  bool* started = nullptr, const std::function<void()>& progress = {});
+
+// The statement texts, for the error report and the tests.
+namespace ViewerSql {
+extern const char* const FirstTime;
+extern const char* const LastTime;
+extern const char* const DeviceRange;
+extern const char* const ChannelInfo;
+extern const char* const ReadOutTime;
+extern const char* const Samples;
+}
+
+// The leading number of a field's bytes: blanks, a sign, digits with at most
+// one point and an exponent; 0 when there is none.
+double LeadingNumberOfBytes(const char* text, int length);

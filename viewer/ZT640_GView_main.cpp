@@ -1,0 +1,10 @@
+#include "viewer/GraphViewerProgram.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("ZT640_GView"));
+    return RunGraphViewer(std::make_unique<GraphWindowMode>());
+}

@@ -1,0 +1,900 @@
+#include "viewer/frmZT640_GView.h"
+
+#include "archive/ArchiveValues.h"
+#include "archive/Hourglass.h"
+#include "platform/GridView.h"
+#include "platform/MessageBox.h"
+#include "platform/NumberText.h"
+#include "platform/ProgramFolder.h"
+#include "platform/ShellOpen.h"
+#include "viewer/ChartText.h"
+#include "viewer/CurveRenderer.h"
+#include "viewer/RangeQueries.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <cmath>
+
+using namespace Chart;
+
+namespace {
+
+const char* const kXLabelTypes[] = {"Save Date/Time", "Save Time", "Interval Time"};
+
+void Place(QWidget* w, int left, int top, int width, int height)
+{
+    w->setGeometry(PixelRect(left, top, width, height));
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
+                    int height)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    Place(b, left, top, width, height);
+    return b;
+}
+
+void FitRows(GridView* view, int rows, int headerRows)
+{
+    const int h = view->height() - 2 * view->frameWidth();
+    const int rowHeight = std::max(12, h / (rows + headerRows));
+    view->verticalHeader()->setMinimumSectionSize(8);
+    view->verticalHeader()->setDefaultSectionSize(rowHeight);
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+} // namespace
+
+frmZT640_GView::frmZT640_GView(std::unique_ptr<GraphWindowMode> mode, QWidget* parent)
+    : QWidget(parent)
+    , mode_(mode ? std::move(mode) : std::make_unique<GraphWindowMode>())
+{
+    setObjectName(mode_->WindowName());
+    setWindowTitle(mode_->Caption());
+    db_.ReportParent = this;
+
+    ShowModal = [](QDialog& dialog) { dialog.exec(); };
+    ChooseColour = [this](OleColor start) -> std::optional<OleColor> {
+        const QColor c = QColorDialog::getColor(ToQColor(start), this);
+        if (!c.isValid())
+            return std::nullopt;
+        return FromQColor(c);
+    };
+
+    build();
+    Form_Load();
+}
+
+frmZT640_GView::~frmZT640_GView()
+{
+    Form_Unload();
+}
+
+// ---------------------------------------------------------------- building
+
+void frmZT640_GView::build()
+{
+    QFont f = font();
+    f.setPixelSize(11);
+    setFont(f);
+    setFixedSize(Pixels(15240), Pixels(10650));
+
+    sprdMCGrid = new DeviceGrid(this);
+    sprdMCGrid->SetRowHidden(0, true);
+    sprdMC = new GridView(sprdMCGrid, this);
+    sprdMC->setObjectName(QStringLiteral("sprdMC"));
+    Place(sprdMC, 120, 120, 3705, 255);
+    FitRows(sprdMC, 1, 0);
+    sprdMC->setColumnWidth(0, Pixels(2000));
+    sprdMC->setColumnWidth(1, Pixels(300));
+    sprdMC->setColumnWidth(2, Pixels(600));
+    connect(sprdMC, &GridView::Click, this, [this](int col, int row) { sprdMC_ButtonClicked(col, row); });
+
+    sprdDT_SEGrid = new RangeGrid(this);
+    sprdDT_SE = new GridView(sprdDT_SEGrid, this);
+    sprdDT_SE->setObjectName(QStringLiteral("sprdDT_SE"));
+    Place(sprdDT_SE, 120, 480, 3705, 735);
+    FitRows(sprdDT_SE, 2, 1);
+    sprdDT_SE->setColumnWidth(0, Pixels(1500));
+    sprdDT_SE->setColumnWidth(1, Pixels(1300));
+    sprdDT_SE->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    sprdDT_SE->setItemDelegate(new GridEditDelegate(sprdDT_SE));
+
+    sprdCHGrid = new ChannelTable(this);
+    sprdCH = new GridView(sprdCHGrid, this);
+    sprdCH->setObjectName(QStringLiteral("sprdCH"));
+    Place(sprdCH, 5040, 120, 7560, 1605);
+    FitRows(sprdCH, kViewerChannels, 1);
+    const int widths[] = {600, 600, 1500, 900, 900, 600, 1200, 700};
+    for (int c = 0; c < ChannelTable::kColumns; ++c)
+        sprdCH->setColumnWidth(c, Pixels(widths[c]));
+    sprdCH->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                            | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    auto* chDelegate = new GridEditDelegate(sprdCH);
+    sprdCH->setItemDelegate(chDelegate);
+    connect(chDelegate, &GridEditDelegate::EditChange, this,
+            [this](int col, int row) { sprdCH_EditChange(col, row); });
+    connect(chDelegate, &QAbstractItemDelegate::closeEditor, this, [this] {
+        const int row = sprdCHGrid->ActiveRow();
+        const int col = sprdCHGrid->ActiveCol();
+        sprdCH_LeaveCell(col, row, col, row);
+    });
+    connect(sprdCH->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& cur, const QModelIndex& prev) {
+                if (prev.isValid())
+                    sprdCH_LeaveCell(prev.column() + 1, prev.row() + 1, cur.column() + 1, cur.row() + 1);
+            });
+    connect(sprdCHGrid, &ChannelTable::ButtonClicked, this, [this](int col, int row) { sprdCH_ButtonClicked(col, row); });
+    connect(sprdCH, &GridView::Click, this, [this](int col, int row) { sprdCH_Click(col, row); });
+
+    btnLoad = Button(this, "btnLoad", QStringLiteral("&Load"), 3960, 120, 975, 1095);
+    btnExit = Button(this, "btnExit", QStringLiteral("&Quit"), 12720, 120, 2415, 375);
+    btnRegFile = Button(this, "", mode_->SideButtonCaption(), 12720, 600, 2415, 375);
+    btnRegFile->setObjectName(mode_->SideButtonName());
+    btnDataView = Button(this, "btnDataView", QStringLiteral("&Data View"), 12720, 960, 2415, 375);
+    btnDataView->setEnabled(false);
+    btnHelp = Button(this, "btnHelp", QStringLiteral("&Help"), 12720, 1320, 2415, 375);
+
+    frameZoom = new QGroupBox(QStringLiteral("Zoom"), this);
+    frameZoom->setObjectName(QStringLiteral("frameZoom"));
+    Place(frameZoom, 120, 1320, 4815, 855);
+    btnZoomReset = Button(frameZoom, "btnZoomReset", QStringLiteral("&Reset"), 120, 240, 900, 495);
+    btnZoomOut = Button(frameZoom, "btnZoomOut", QStringLiteral("&Out"), 1080, 240, 900, 495);
+    const char* const modes[] = {"None", "X", "Y", "X + Y"};
+    const int modeLeft[] = {2100, 2940, 3540, 4140};
+    for (int i = 0; i < 4; ++i) {
+        auto* o = new QRadioButton(QLatin1String(modes[i]), frameZoom);
+        o->setObjectName(QStringLiteral("optSelectBlock_%1").arg(i));
+        Place(o, modeLeft[i], 300, i == 0 ? 840 : (i == 3 ? 660 : 600), 375);
+        optSelectBlock[size_t(i)] = o;
+        connect(o, &QRadioButton::clicked, this, [this, i] { optSelectBlock_Click(i); });
+    }
+    optSelectBlock[0]->setChecked(true);
+    frameZoom->setEnabled(false);
+    connect(btnZoomReset, &QPushButton::clicked, this, &frmZT640_GView::btnZoomReset_Click);
+    connect(btnZoomOut, &QPushButton::clicked, this, &frmZT640_GView::btnZoomOut_Click);
+
+    chbViewPoint = new QCheckBox(QStringLiteral("View Point"), this);
+    chbViewPoint->setObjectName(QStringLiteral("chbViewPoint"));
+    Place(chbViewPoint, 5040, 1800, 1455, 375);
+    chbViewPoint->setEnabled(false);
+    connect(chbViewPoint, &QCheckBox::clicked, this, &frmZT640_GView::chbViewPoint_Click);
+
+    auto* xAxis = new QLabel(QStringLiteral("X-AXIS"), this);
+    Place(xAxis, 6720, 1860, 700, 255);
+    cmbXLabelType = new QComboBox(this);
+    cmbXLabelType->setObjectName(QStringLiteral("cmbXLabelType"));
+    for (const char* t : kXLabelTypes)
+        cmbXLabelType->addItem(QLatin1String(t));
+    Place(cmbXLabelType, 7440, 1800, 1935, 375);
+    cmbXLabelType->setEnabled(false);
+    connect(cmbXLabelType, &QComboBox::activated, this, [this] { cmbXLabelType_Click(); });
+
+    auto* thick = new QLabel(QStringLiteral("Thick"), this);
+    Place(thick, 9600, 1860, 800, 255);
+    cmbThick = new QComboBox(this);
+    cmbThick->setObjectName(QStringLiteral("cmbThick"));
+    cmbThick->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+    Place(cmbThick, 10440, 1800, 855, 375);
+    connect(cmbThick, &QComboBox::activated, this, [this] { cmbThick_Click(); });
+
+    btnCaptureGraph = Button(this, "btnCaptureGraph", QStringLiteral("&Graph Save"), 11400, 1800, 1815, 375);
+    btnPrint = Button(this, "btnPrint", QStringLiteral("&Print"), 13320, 1800, 1815, 375);
+
+    Picture1 = new ChartPanel(this);
+    Picture1->move(Pixels(kPanelLeft), Pixels(kPanelTop));
+    for (int n = 1; n <= kViewerChannels; ++n)
+        Picture1->Channel[size_t(n - 1)].Colour = ChannelTable::DesignColour(n);
+    connect(Picture1, &ChartPanel::PlotMouseDown, this,
+            [this](Qt::MouseButton b, Qt::MouseButtons, float x, float y) {
+                if (b == Qt::LeftButton)
+                    PlotMouseDown(x, y);
+            });
+    connect(Picture1, &ChartPanel::PlotMouseMove, this, [this](Qt::MouseButtons held, float x, float y) {
+        if (held == Qt::LeftButton)
+            PlotMouseMove(x, y);
+    });
+    connect(Picture1, &ChartPanel::PlotMouseUp, this, [this](Qt::MouseButton b, Qt::MouseButtons, float x, float y) {
+        if (b == Qt::LeftButton)
+            PlotMouseUp(x, y);
+    });
+    connect(Picture1, &ChartPanel::ChannelNumberClicked, this, &frmZT640_GView::lblCH_No_Click);
+
+    tmrRefreshRange.setInterval(50);
+    tmrRefreshRange.setSingleShot(true);
+    connect(&tmrRefreshRange, &QTimer::timeout, this, &frmZT640_GView::tmrRefreshRange_Timer);
+
+    connect(btnLoad, &QPushButton::clicked, this, &frmZT640_GView::btnLoad_Click);
+    connect(btnRegFile, &QPushButton::clicked, this, &frmZT640_GView::btnRegFile_Click);
+    connect(btnDataView, &QPushButton::clicked, this, &frmZT640_GView::btnDataView_Click);
+    connect(btnCaptureGraph, &QPushButton::clicked, this, &frmZT640_GView::btnCaptureGraph_Click);
+    connect(btnPrint, &QPushButton::clicked, this, &frmZT640_GView::btnPrint_Click);
+    connect(btnHelp, &QPushButton::clicked, this, &frmZT640_GView::btnHelp_Click);
+    connect(btnExit, &QPushButton::clicked, this, &frmZT640_GView::btnExit_Click);
+}
+
+// ---------------------------------------------------------------- start and end
+
+void frmZT640_GView::Form_Load()
+{
+    if (!mode_->OpenDatabaseAtStart(*this)) {
+        startFailed_ = true;
+        return;
+    }
+    sprdCHGrid->SetText(0, 0, QStringLiteral("CH"));
+    for (int n = 0; n < kViewerChannels; ++n) {
+        ChannelEnabled[size_t(n)] = true;
+        ScaleVisible[size_t(n)] = true;
+    }
+    if (mode_->RemembersDevice()) {
+        mode_->LoadRememberedDevice(*this);
+        const QString id = sprdMCGrid->Text(1, 3);
+        if (!id.isEmpty())
+            SelectedMC_ID = id;
+    }
+    LoadChartColors();
+    ArrangeChannelAxes();
+    if (SelectedMC_ID.isEmpty()) {
+        for (int i = 0; i < ChartPanel::kTimeLabels; ++i)
+            Picture1->XLabel[size_t(i)] = QString::number(i);
+    } else {
+        tmrRefreshRange.start();
+    }
+    for (int n = 1; n <= kViewerChannels; ++n)
+        UpdateChannelAxisLabels(n);
+}
+
+void frmZT640_GView::Form_Unload()
+{
+    if (unloaded_ || startFailed_)
+        return;
+    unloaded_ = true;
+    tmrRefreshRange.stop();
+    mode_->CloseDatabase(*this);
+}
+
+void frmZT640_GView::closeEvent(QCloseEvent* event)
+{
+    Form_Unload();
+    event->accept();
+}
+
+void frmZT640_GView::btnExit_Click()
+{
+    close();
+}
+
+// ---------------------------------------------------------------- device and range
+
+void frmZT640_GView::sprdMC_ButtonClicked(int col, int /*row*/)
+{
+    if (col != 2)
+        return;
+    mode_->DeviceButton(*this);
+}
+
+void frmZT640_GView::DeviceChosen(const QString& name, const QString& mcId)
+{
+    sprdMCGrid->SetText(1, 3, mcId);
+    sprdMCGrid->SetText(1, 1, name);
+    SelectedMC_ID = mcId;
+    if (mode_->RemembersDevice())
+        mode_->RememberDevice(*this);
+    tmrRefreshRange.start();
+}
+
+QString frmZT640_GView::DeviceName() const
+{
+    return sprdMCGrid->Text(1, 1);
+}
+
+void frmZT640_GView::tmrRefreshRange_Timer()
+{
+    tmrRefreshRange.stop();
+    if (!mode_->RangeRefreshAllowed(*this))
+        return;
+    LoadDeviceTimeRange();
+    if (LoadChannelTable(*sprdCHGrid)) {
+        // The Enable boxes of the kept table decide which channels are drawn.
+        for (int n = 1; n <= kViewerChannels; ++n) {
+            const bool ticked = sprdCHGrid->Ticked(n);
+            ChannelEnabled[size_t(n - 1)] = ticked;
+            ScaleVisible[size_t(n - 1)] = ticked;
+        }
+        for (int n = 1; n <= kViewerChannels; ++n)
+            UpdateChannelAxisLabels(n);
+    } else {
+        LoadChannelInfoFromDB();
+    }
+    auto rowText = [this](int row) {
+        return sprdDT_SEGrid->Text(row, RangeGrid::ColDate) + QLatin1Char(' ')
+               + sprdDT_SEGrid->Text(row, RangeGrid::ColTime);
+    };
+    Picture1->XLabel[0] = rowText(RangeGrid::RowStart);
+    RangeEndText = rowText(RangeGrid::RowEnd);
+    UpdateTimeAxisLabels();
+    Picture1->Refresh();
+}
+
+std::optional<double> frmZT640_GView::rangeBound(int row) const
+{
+    return RangeDateTime(sprdDT_SEGrid->Text(row, RangeGrid::ColDate), sprdDT_SEGrid->Text(row, RangeGrid::ColTime));
+}
+
+void frmZT640_GView::LoadDeviceTimeRange()
+{
+    double first = 0, last = 0;
+    if (!QueryDeviceTimeRange(db_, SelectedMC_ID, first, last))
+        return;
+    sprdDT_SEGrid->SetText(RangeGrid::RowStart, RangeGrid::ColDate, DayNumberDate(first));
+    sprdDT_SEGrid->SetText(RangeGrid::RowStart, RangeGrid::ColTime, DayNumberTime(first));
+    sprdDT_SEGrid->SetText(RangeGrid::RowEnd, RangeGrid::ColDate, DayNumberDate(last));
+    sprdDT_SEGrid->SetText(RangeGrid::RowEnd, RangeGrid::ColTime, DayNumberTime(last));
+}
+
+void frmZT640_GView::LoadChannelInfoFromDB()
+{
+    const std::optional<double> start = rangeBound(RangeGrid::RowStart);
+    const std::optional<double> end = rangeBound(RangeGrid::RowEnd);
+    std::vector<ChannelInfoRow> rows;
+    QueryChannelInfo(db_, SelectedMC_ID, start.value_or(0.0), end.value_or(0.0), rows);
+    for (const ChannelInfoRow& r : rows) {
+        sprdCHGrid->SetText(r.CH_NO, ChannelTable::ColName, r.CH_Name);
+        sprdCHGrid->SetText(r.CH_NO, ChannelTable::ColDP, r.DPos);
+        sprdCHGrid->SetText(r.CH_NO, ChannelTable::ColMax, r.VRH);
+        sprdCHGrid->SetText(r.CH_NO, ChannelTable::ColMin, r.VRL);
+        sprdCHGrid->SetText(r.CH_NO, ChannelTable::ColUnit, r.VUT);
+        UpdateChannelAxisLabels(r.CH_NO);
+    }
+}
+
+QString frmZT640_GView::QueryFirstSampleTime(double start, double end)
+{
+    const std::optional<double> t = QueryFirstTime(db_, SelectedMC_ID, start, end);
+    return t ? DayNumberText(*t) : QString();
+}
+
+QString frmZT640_GView::QueryLastSampleTime(double start, double end)
+{
+    const std::optional<double> t = QueryLastTime(db_, SelectedMC_ID, start, end);
+    return t ? DayNumberText(*t) : QString();
+}
+
+void frmZT640_GView::btnLoad_Click()
+{
+    const QString title = mode_->ProgramTitle();
+    if (SelectedMC_ID.isEmpty()) {
+        MsgBox(QStringLiteral("Select DEVICE."), MsgBoxStyle::OkOnly, title, this);
+        return;
+    }
+    const std::optional<double> start = rangeBound(RangeGrid::RowStart);
+    const std::optional<double> end = rangeBound(RangeGrid::RowEnd);
+    if (!start || !end || *start > *end) {
+        MsgBox(QStringLiteral("Input START/END Date/Time."), MsgBoxStyle::OkOnly, title, this);
+        return;
+    }
+    const QString first = QueryFirstSampleTime(*start, *end);
+    const QString last = QueryLastSampleTime(*start, *end);
+    auto snap = [this](int row, const QString& text) {
+        const QString shown = sprdDT_SEGrid->Text(row, RangeGrid::ColDate) + QLatin1Char(' ')
+                              + sprdDT_SEGrid->Text(row, RangeGrid::ColTime);
+        if (text != shown) {
+            sprdDT_SEGrid->SetText(row, RangeGrid::ColDate, text.left(10));
+            sprdDT_SEGrid->SetText(row, RangeGrid::ColTime, text.right(8));
+        }
+    };
+    snap(RangeGrid::RowStart, first);
+    snap(RangeGrid::RowEnd, last);
+    if (last == first)
+        return;
+    LoadSamples();
+    setViewControls(Store.SampleCount() > 0);
+    DrawCurves();
+}
+
+void frmZT640_GView::setViewControls(bool samples)
+{
+    frameZoom->setEnabled(samples);
+    cmbXLabelType->setEnabled(samples);
+    btnDataView->setEnabled(samples);
+    chbViewPoint->setEnabled(samples && SelectionMode() == 0);
+}
+
+void frmZT640_GView::LoadSamples()
+{
+    ZoomHistory::Level level0;
+    for (int k = 1; k <= kViewerChannels; ++k) {
+        level0.low[size_t(k - 1)] = scaleLow(k);
+        level0.high[size_t(k - 1)] = scaleHigh(k);
+    }
+    const std::optional<double> start = rangeBound(RangeGrid::RowStart);
+    const std::optional<double> end = rangeBound(RangeGrid::RowEnd);
+    level0.start = start.value_or(0.0);
+    level0.end = end.value_or(0.0);
+    Zoom.Reset(level0);
+
+    // The rows go into a new store: a statement that fails before its first
+    // row leaves the last load as it was.
+    SampleStore loaded;
+    bool started = false;
+    const bool ok = QuerySamples(db_, SelectedMC_ID, level0.start, level0.end, loaded, &started, [] {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    if (started)
+        Store = std::move(loaded);
+    if (ok)
+        SamplesLoaded = true;
+}
+
+// ---------------------------------------------------------------- buttons
+
+void frmZT640_GView::btnRegFile_Click()
+{
+    mode_->SideButton(*this);
+}
+
+void frmZT640_GView::btnDataView_Click()
+{
+    if (OpenDataView)
+        OpenDataView();
+}
+
+void frmZT640_GView::btnCaptureGraph_Click()
+{
+    if (OpenGraphSave)
+        OpenGraphSave();
+}
+
+void frmZT640_GView::btnPrint_Click()
+{
+    if (OpenPrint)
+        OpenPrint();
+}
+
+void frmZT640_GView::btnHelp_Click()
+{
+    ShellOpenDocument(this, ProgramPath(mode_->HelpFile()));
+}
+
+// ---------------------------------------------------------------- channel table
+
+void frmZT640_GView::sprdCH_ButtonClicked(int col, int row)
+{
+    if (col != ChannelTable::ColEnable || row < 1 || row > kViewerChannels)
+        return;
+    const bool ticked = sprdCHGrid->Ticked(row);
+    ChannelEnabled[size_t(row - 1)] = ticked;
+    ScaleVisible[size_t(row - 1)] = ticked;
+    ArrangeChannelAxes();
+    DrawCurves();
+    SaveChannelTable(*sprdCHGrid, this);
+}
+
+void frmZT640_GView::sprdCH_Click(int col, int row)
+{
+    if (col != ChannelTable::ColColor || row < 1 || row > kViewerChannels || !ChooseColour)
+        return;
+    const std::optional<OleColor> chosen = ChooseColour(sprdCHGrid->Colour(row));
+    if (!chosen)
+        return;
+    sprdCHGrid->SetBackColor(row, ChannelTable::ColColor, *chosen & 0xFFFFFFu);
+    SaveChartColors();
+}
+
+void frmZT640_GView::sprdCH_EditChange(int col, int /*row*/)
+{
+    if (col == ChannelTable::ColMin || col == ChannelTable::ColMax || col == ChannelTable::ColDP)
+        ChannelTableEdited = true;
+}
+
+void frmZT640_GView::sprdCH_LeaveCell(int col, int row, int /*newCol*/, int /*newRow*/)
+{
+    if (!ChannelTableEdited)
+        return;
+    if (col == ChannelTable::ColMin || col == ChannelTable::ColMax) {
+        UpdateChannelAxisLabels(row);
+        DrawCurves();
+    } else if (col == ChannelTable::ColDP) {
+        UpdateChannelAxisLabels(row);
+    }
+    SaveChannelTable(*sprdCHGrid, this);
+    ChannelTableEdited = false;
+}
+
+bool frmZT640_GView::LoadChartColors()
+{
+    const bool whole = LoadChartColorFile([this](int channel, OleColor colour) {
+        sprdCHGrid->SetBackColor(channel, ChannelTable::ColColor, colour);
+        Picture1->Channel[size_t(channel - 1)].Colour = colour;
+    });
+    Picture1->Refresh();
+    return whole;
+}
+
+void frmZT640_GView::SaveChartColors()
+{
+    SaveChartColorFile(*sprdCHGrid, this);
+}
+
+// ---------------------------------------------------------------- chart
+
+double frmZT640_GView::scaleLow(int channel) const
+{
+    return LeadingNumber(Picture1->Channel[size_t(channel - 1)].YLabel[0]);
+}
+
+double frmZT640_GView::scaleHigh(int channel) const
+{
+    return LeadingNumber(Picture1->Channel[size_t(channel - 1)].YLabel[10]);
+}
+
+void frmZT640_GView::UpdateChannelAxisLabels(int channel)
+{
+    if (channel >= 1 && channel <= kViewerChannels) {
+        const double min = LeadingNumber(sprdCHGrid->Text(channel, ChannelTable::ColMin));
+        const double max = LeadingNumber(sprdCHGrid->Text(channel, ChannelTable::ColMax));
+        const int dp = sprdCHGrid->DecimalPlaces(channel);
+        auto& labels = Picture1->Channel[size_t(channel - 1)].YLabel;
+        for (int j = 0; j < ChartPanel::kScaleLabels; ++j)
+            labels[size_t(j)] = MaskText(((max - min) / 10) * j + min, dp);
+    }
+    ArrangeChannelAxes();
+}
+
+void frmZT640_GView::ArrangeChannelAxes()
+{
+    int k = 0;
+    for (int n = 1; n <= kViewerChannels; ++n) {
+        ChartPanel::ChannelElements& ch = Picture1->Channel[size_t(n - 1)];
+        if (ChannelEnabled[size_t(n - 1)]) {
+            ++k;
+            ch.NumberShown = true;
+            ch.NumberLeft = (k - 1) * kColumnWidth + 480;
+            ch.ScaleShown = true;
+            ch.ScaleLeft = (k - 2) * kColumnWidth + 240;
+            ch.TickLeft = (k - 1) * kColumnWidth;
+            if (k == 1) {
+                Picture1->OuterLabel = ch.YLabel;
+                Picture1->OuterColour.fill(ch.Colour);
+            }
+        } else {
+            ch.NumberShown = false;
+            ch.MarkerShown = false;
+            ch.ScaleShown = false;
+        }
+    }
+    Picture1->Refresh();
+}
+
+std::optional<double> frmZT640_GView::shownStart() const
+{
+    return DayNumberOfText(Picture1->XLabel[0]);
+}
+
+std::optional<double> frmZT640_GView::shownEnd() const
+{
+    return DayNumberOfText(RangeEndText);
+}
+
+void frmZT640_GView::UpdateTimeAxisLabels()
+{
+    const std::optional<double> S = shownStart();
+    const std::optional<double> E = shownEnd();
+    if (!S || !E)
+        return;
+    const double step = (*E - *S) / 10;
+    const QString style = cmbXLabelType->currentText();
+    for (int i = 1; i < ChartPanel::kTimeLabels; ++i) {
+        QString& label = Picture1->XLabel[size_t(i)];
+        if (style == QLatin1String(kXLabelTypes[0]))
+            label = DayNumberText(*S + i * step);
+        else if (style == QLatin1String(kXLabelTypes[1]))
+            label = DayNumberTime(*S + i * step);
+        else if (style == QLatin1String(kXLabelTypes[2]))
+            label = IntervalText(i * step);
+    }
+    Picture1->Refresh();
+}
+
+void frmZT640_GView::cmbXLabelType_Click()
+{
+    UpdateTimeAxisLabels();
+}
+
+int frmZT640_GView::LineWidth() const
+{
+    return int(std::clamp<int64_t>(WholeNumberText(cmbThick->currentText()), 1, 3));
+}
+
+void frmZT640_GView::cmbThick_Click()
+{
+    DrawCurves();
+}
+
+void frmZT640_GView::lblCH_No_Click(int index)
+{
+    if (index < 0 || index >= kViewerChannels)
+        return;
+    ScaleVisible[size_t(index)] = !ScaleVisible[size_t(index)];
+    Picture1->Channel[size_t(index)].ScaleShown = ScaleVisible[size_t(index)];
+    Picture1->Refresh();
+}
+
+void frmZT640_GView::DrawCurves()
+{
+    Picture1->Curves.fill(Qt::transparent);
+    if (!SamplesLoaded) {
+        Picture1->Refresh();
+        return;
+    }
+    Hourglass busy;
+    const ZoomHistory::Level level = Zoom.Current();
+    Picture1->XLabel[0] = DayNumberText(level.start);
+    RangeEndText = DayNumberText(level.end);
+    UpdateTimeAxisLabels();
+
+    CurveSpec spec;
+    spec.start = level.start;
+    spec.end = level.end;
+    spec.width = LineWidth();
+    for (int n = 1; n <= kViewerChannels; ++n) {
+        CurveChannel& c = spec.channels[size_t(n - 1)];
+        c.enabled = ChannelEnabled[size_t(n - 1)];
+        c.colour = ToQColor(sprdCHGrid->Colour(n)).rgb();
+        c.low = scaleLow(n);
+        c.high = scaleHigh(n);
+    }
+    RenderCurves(Picture1->Curves, Store, spec);
+    Picture1->Refresh();
+}
+
+// ---------------------------------------------------------------- selection and zoom
+
+int frmZT640_GView::SelectionMode() const
+{
+    for (int i = 0; i < 4; ++i)
+        if (optSelectBlock[size_t(i)]->isChecked())
+            return i;
+    return 0;
+}
+
+void frmZT640_GView::hideReadOut()
+{
+    Picture1->CursorShown = false;
+    for (auto& ch : Picture1->Channel)
+        ch.MarkerShown = false;
+    Picture1->Refresh();
+}
+
+void frmZT640_GView::optSelectBlock_Click(int /*index*/)
+{
+    if (SelectionMode() == 0) {
+        chbViewPoint->setEnabled(true);
+        return;
+    }
+    chbViewPoint->setEnabled(false);
+    hideReadOut();
+    for (int r = 1; r <= kViewerChannels; ++r)
+        sprdCHGrid->SetText(r, ChannelTable::ColPValue, QString());
+}
+
+void frmZT640_GView::PlotMouseDown(float x, float y)
+{
+    if (chbViewPoint->isEnabled() && chbViewPoint->isChecked()) {
+        const std::optional<double> S = shownStart();
+        const std::optional<double> E = shownEnd();
+        if (S && E)
+            ShowReadOut(XToTime(x, *S, *E));
+        return;
+    }
+    const int mode = SelectionMode();
+    if (mode == 0) {
+        BlockSelecting = false;
+        return;
+    }
+    const float left = mode == 2 ? 0.0f : x;
+    const float top = mode == 1 ? 0.0f : y;
+    Picture1->Band = QRectF(left, top, 0, 0);
+    Picture1->BandShown = true;
+    BlockSelecting = true;
+    Picture1->Refresh();
+}
+
+namespace {
+
+// The band's width and height for a pointer at (x, y): never negative.
+QSizeF BandSize(int mode, const QRectF& band, float x, float y)
+{
+    const double w = mode == 2 ? kPlotWidth : std::max(0.0, double(float(x - float(band.left()))));
+    const double h = mode == 1 ? kPlotHeight : std::max(0.0, double(float(y - float(band.top()))));
+    return {w, h};
+}
+
+} // namespace
+
+void frmZT640_GView::PlotMouseMove(float x, float y)
+{
+    if (!BlockSelecting)
+        return;
+    const int mode = SelectionMode();
+    if (mode == 0) {
+        BlockSelecting = false;
+        return;
+    }
+    Picture1->Band.setSize(BandSize(mode, Picture1->Band, x, y));
+    Picture1->Refresh();
+}
+
+void frmZT640_GView::PlotMouseUp(float x, float y)
+{
+    const int mode = SelectionMode();
+    if (mode == 0) {
+        BlockSelecting = false;
+        return;
+    }
+    auto endBand = [this] {
+        Picture1->BandShown = false;
+        BlockSelecting = false;
+        Picture1->PlotEnabled = true;
+        Picture1->Refresh();
+    };
+    const float left = float(Picture1->Band.left());
+    const float top = float(Picture1->Band.top());
+    const bool zoomX = mode == 1 || mode == 3;
+    const bool zoomY = mode == 2 || mode == 3;
+    if ((zoomX && x <= left) || (zoomY && y <= top) || !Picture1->BandShown) {
+        endBand();
+        return;
+    }
+    Picture1->PlotEnabled = false;
+    Picture1->Band.setSize(BandSize(mode, Picture1->Band, x, y));
+    const double width = float(Picture1->Band.width());
+    const double height = float(Picture1->Band.height());
+
+    // What the zoom starts from: the shown window and scales, read back from
+    // the chart's texts.
+    const double S = shownStart().value_or(0.0);
+    const double E = shownEnd().value_or(0.0);
+    ZoomHistory::Level level;
+    if (zoomX) {
+        level.start = S + (E - S) / kAxisWidth * left;
+        level.end = S + (E - S) / kAxisWidth * (left + width);
+        // A window shorter than a second cannot be shown to the second: such a
+        // band is refused as a cancelled one.
+        if ((level.end - level.start) * 86400.0 < 1.0) {
+            endBand();
+            return;
+        }
+    } else {
+        level.start = S;
+        level.end = E;
+    }
+    const double B = kBottom;
+    const double T = kTop;
+    for (int k = 1; k <= kViewerChannels; ++k) {
+        const double lo = scaleLow(k);
+        const double hi = scaleHigh(k);
+        if (zoomY) {
+            level.low[size_t(k - 1)] = lo + (hi - lo) * (B - (top + height)) / (B - T);
+            level.high[size_t(k - 1)] = lo + (hi - lo) * (B - top) / (B - T);
+        } else {
+            level.low[size_t(k - 1)] = lo;
+            level.high[size_t(k - 1)] = hi;
+        }
+    }
+    Zoom.Push(level);
+    if (zoomY)
+        for (int k = 1; k <= kViewerChannels; ++k)
+            writeScale(k, level.low[size_t(k - 1)], level.high[size_t(k - 1)]);
+    DrawCurves();
+    endBand();
+}
+
+void frmZT640_GView::writeScale(int channel, double low, double high)
+{
+    const int dp = sprdCHGrid->DecimalPlaces(channel);
+    sprdCHGrid->SetText(channel, ChannelTable::ColMin, DecimalText(low, dp));
+    sprdCHGrid->SetText(channel, ChannelTable::ColMax, DecimalText(high, dp));
+    UpdateChannelAxisLabels(channel);
+}
+
+void frmZT640_GView::btnZoomOut_Click()
+{
+    if (!Zoom.Pop())
+        return;
+    const ZoomHistory::Level level = Zoom.Current();
+    for (int k = 1; k <= kViewerChannels; ++k)
+        writeScale(k, level.low[size_t(k - 1)], level.high[size_t(k - 1)]);
+    DrawCurves();
+}
+
+void frmZT640_GView::btnZoomReset_Click()
+{
+    if (!Zoom.PopAll())
+        return;
+    const ZoomHistory::Level level = Zoom.Current();
+    for (int k = 1; k <= kViewerChannels; ++k)
+        writeScale(k, level.low[size_t(k - 1)], level.high[size_t(k - 1)]);
+    DrawCurves();
+}
+
+// ---------------------------------------------------------------- read-out
+
+void frmZT640_GView::chbViewPoint_Click()
+{
+    if (!chbViewPoint->isChecked())
+        hideReadOut();
+}
+
+void frmZT640_GView::ShowReadOut(double pressedTime)
+{
+    const std::optional<double> S = shownStart();
+    const double T = *DayNumberOfText(DayNumberText(pressedTime)); // the pressed second
+    std::optional<double> found;
+    if (!QueryReadOutTime(db_, SelectedMC_ID, S.value_or(0.0), T, found))
+        return;
+    // The database's answer where the store holds it; otherwise (another
+    // device or more files since the load, a window beyond the loaded range)
+    // the last loaded sample at or before the pressed second.
+    int index = found ? Store.FirstOfSecond(*found) : -1;
+    if (index < 0)
+        index = Store.LastAtOrBefore(T + 0.5 / 86400.0);
+    if (index < 0) {
+        hideReadOut();
+        for (int r = 1; r <= kViewerChannels; ++r)
+            sprdCHGrid->SetText(r, ChannelTable::ColPValue, QString());
+        return;
+    }
+    PlaceReadOutCursor(index);
+}
+
+void frmZT640_GView::PlaceReadOutCursor(int index)
+{
+    if (index < 0 || index >= Store.SampleCount())
+        return;
+    const double t = Store.SampleTime[size_t(index)];
+    const std::optional<double> S = shownStart();
+    const std::optional<double> E = shownEnd();
+    const double W = kAxisWidth;
+    double x = 0;
+    if (S && E && TimeWindowUsable(*S, *E))
+        x = std::clamp(std::nearbyint((t - *S) * W / (*E - *S)), -1e9, 1e9);
+    const int xi = int(x);
+
+    Picture1->CursorShown = true;
+    Picture1->CursorBoxText = DayNumberText(t);
+    Picture1->CursorX = xi;
+    Picture1->CursorBoxLeft = x > W - kTimeLabelWidth ? xi - kTimeLabelWidth + 15 : xi;
+    for (int n = 1; n <= kViewerChannels; ++n) {
+        ChartPanel::ChannelElements& ch = Picture1->Channel[size_t(n - 1)];
+        ch.MarkerShown = ChannelEnabled[size_t(n - 1)];
+        ch.MarkerLeft = xi - kMarkerSize / 2;
+        const double v = Store.SampleValue(n)[size_t(index)];
+        const int dp = sprdCHGrid->DecimalPlaces(n);
+        if (v == NO_VALUE) {
+            ch.MarkerShown = false;
+            sprdCHGrid->SetText(n, ChannelTable::ColPValue, QString());
+            continue;
+        }
+        const double lo = scaleLow(n);
+        const double hi = scaleHigh(n);
+        if (ScaleUsable(lo, hi) && std::isfinite(hi - lo))
+            ch.MarkerTop = int(std::clamp(ValueToY(v, lo, hi), -1e9, 1e9)) - kMarkerSize / 2;
+        else
+            ch.MarkerShown = false; // a flat scale has no place for the value
+        sprdCHGrid->SetText(n, ChannelTable::ColPValue, MaskText(v, dp));
+    }
+    Picture1->Refresh();
+}

@@ -1,0 +1,173 @@
+#pragma once
+#include "archive/MdlADO.h"
+#include "platform/Colour.h"
+#include "viewer/ChartPanel.h"
+#include "viewer/ChannelTable.h"
+#include "viewer/GraphGrids.h"
+#include "viewer/GraphWindowMode.h"
+#include "viewer/SampleStore.h"
+
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class GridView;
+class QCheckBox;
+class QComboBox;
+class QDialog;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+// The graph window frmZT640_GView: the main window of the graph viewer (and,
+// with the backup viewer's mode, of the backup viewer). It owns the viewer's
+// state for the life of the program: the database connection, the chosen
+// device, the sample store, the zoom history, the channel table and the
+// chart. Its satellite windows are modal and read that state while open.
+class frmZT640_GView : public QWidget {
+    Q_OBJECT
+public:
+    // Builds the window and runs its start-up (Form_Load). When the start-up
+    // fails (no database) StartFailed() is true and the window must not be
+    // shown: the program ends.
+    explicit frmZT640_GView(std::unique_ptr<GraphWindowMode> mode = nullptr, QWidget* parent = nullptr);
+    ~frmZT640_GView() override;
+
+    bool StartFailed() const { return startFailed_; }
+    GraphWindowMode& Mode() { return *mode_; }
+    MdlADO& Db() { return db_; }
+
+    // ---- what the satellites and tests plug in ------------------------------
+    // Shows a modal window and returns when it is closed.
+    std::function<void(QDialog&)> ShowModal;
+    // The colour dialog of the channel table: the colour chosen, nothing on
+    // Cancel.
+    std::function<std::optional<OleColor>(OleColor start)> ChooseColour;
+    // The sample table, the capture and the print preview (their own
+    // windows): each does nothing until it is set.
+    std::function<void()> OpenDataView;
+    std::function<void()> OpenGraphSave;
+    std::function<void()> OpenPrint;
+
+    // ---- viewer state (program-wide in the design) ---------------------------
+    QString SelectedMC_ID;   // the shown device; empty: none
+    QString CallerFormName;  // the opener the device picker hands back to
+    std::array<bool, 12> ChannelEnabled{};
+    std::array<bool, kViewerChannels> ScaleVisible{};
+    bool ChannelTableEdited = false;
+    bool SamplesLoaded = false;
+    QString RangeEndText;    // end of the shown window; its start is XLabel(0)
+    bool BlockSelecting = false;
+    SampleStore Store;
+    ZoomHistory Zoom;
+
+    // ---- operations ---------------------------------------------------------
+    // The device picker's hand-back: name and id into the device cell, the
+    // choice kept (graph viewer) and the range refresh started.
+    void DeviceChosen(const QString& name, const QString& mcId);
+    // Satellites' view of the shown range and device.
+    QString DeviceName() const;
+
+    // The procedures of the window, callable as the events call them.
+    void tmrRefreshRange_Timer();
+    void btnLoad_Click();
+    void sprdMC_ButtonClicked(int col, int row);
+    void btnRegFile_Click();
+    void btnDataView_Click();
+    void btnCaptureGraph_Click();
+    void btnPrint_Click();
+    void btnHelp_Click();
+    void btnExit_Click();
+
+    // Channel table.
+    void sprdCH_ButtonClicked(int col, int row);
+    void sprdCH_Click(int col, int row);
+    void sprdCH_EditChange(int col, int row);
+    void sprdCH_LeaveCell(int col, int row, int newCol, int newRow);
+    bool LoadChartColors();
+    void SaveChartColors();
+
+    // Chart.
+    void UpdateChannelAxisLabels(int channel);
+    void ArrangeChannelAxes();
+    void UpdateTimeAxisLabels();
+    void cmbXLabelType_Click();
+    void cmbThick_Click();
+    void lblCH_No_Click(int index);
+    void DrawCurves();
+
+    // Selection, zoom and read-out (chart twips).
+    void PlotMouseDown(float x, float y);
+    void PlotMouseMove(float x, float y);
+    void PlotMouseUp(float x, float y);
+    void optSelectBlock_Click(int index);
+    void btnZoomOut_Click();
+    void btnZoomReset_Click();
+    void chbViewPoint_Click();
+    void ShowReadOut(double pressedTime);
+    void PlaceReadOutCursor(int index);
+
+    // Queries of the range grid and the sample load.
+    void LoadDeviceTimeRange();
+    void LoadChannelInfoFromDB();
+    QString QueryFirstSampleTime(double start, double end);
+    QString QueryLastSampleTime(double start, double end);
+    void LoadSamples();
+
+    // The selection mode 0..3 (None, X, Y, X + Y).
+    int SelectionMode() const;
+    // The drawing width of the curves (cmbThick).
+    int LineWidth() const;
+
+    // ---- controls ----------------------------------------------------------
+    DeviceGrid* sprdMCGrid = nullptr;
+    GridView* sprdMC = nullptr;
+    RangeGrid* sprdDT_SEGrid = nullptr;
+    GridView* sprdDT_SE = nullptr;
+    ChannelTable* sprdCHGrid = nullptr;
+    GridView* sprdCH = nullptr;
+    QPushButton* btnLoad = nullptr;
+    QPushButton* btnRegFile = nullptr; // the side button: btnSelectDB in the backup viewer
+    QPushButton* btnDataView = nullptr;
+    QPushButton* btnCaptureGraph = nullptr;
+    QPushButton* btnPrint = nullptr;
+    QPushButton* btnHelp = nullptr;
+    QPushButton* btnExit = nullptr;
+    QGroupBox* frameZoom = nullptr;
+    QPushButton* btnZoomReset = nullptr;
+    QPushButton* btnZoomOut = nullptr;
+    std::array<QRadioButton*, 4> optSelectBlock{};
+    QCheckBox* chbViewPoint = nullptr;
+    QComboBox* cmbXLabelType = nullptr;
+    QComboBox* cmbThick = nullptr;
+    QTimer tmrRefreshRange;
+    ChartPanel* Picture1 = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Form_Load();
+    void Form_Unload();
+    void build();
+    void setViewControls(bool samples);
+    void hideReadOut();
+    // Writes a scale into row k's Min and Max, rounded to its DP.
+    void writeScale(int channel, double low, double high);
+    // The numbers of channel k's bottom and top scale labels.
+    double scaleLow(int channel) const;
+    double scaleHigh(int channel) const;
+    std::optional<double> rangeBound(int row) const;
+    std::optional<double> shownStart() const;
+    std::optional<double> shownEnd() const;
+
+    std::unique_ptr<GraphWindowMode> mode_;
+    MdlADO db_;
+    bool startFailed_ = false;
+    bool unloaded_ = false;
+};
