@@ -1,5 +1,7 @@
 #include "viewer/GraphWindowMode.h"
 
+#include "archive/SelectMC.h"
+#include "archive/frmZT640_GRegMC.h"
 #include "platform/MessageBox.h"
 #include "viewer/frmZT640_GView.h"
 
@@ -11,18 +13,29 @@ bool GraphWindowMode::OpenDatabaseAtStart(frmZT640_GView& window)
     return false;
 }
 
-void GraphWindowMode::LoadRememberedDevice(frmZT640_GView& /*window*/)
+void GraphWindowMode::LoadRememberedDevice(frmZT640_GView& window)
 {
-    // The kept device arrives with the archive's SelectMC.CFG functions.
+    const std::optional<SelectedDevice> kept = LoadSelectMC();
+    if (!kept)
+        return;
+    window.sprdMCGrid->SetText(1, 1, kept->MC_Name);
+    window.sprdMCGrid->SetText(1, 3, kept->MC_ID);
 }
 
-void GraphWindowMode::RememberDevice(frmZT640_GView& /*window*/)
+void GraphWindowMode::RememberDevice(frmZT640_GView& window)
 {
+    SaveSelectMC(SelectedDevice{window.sprdMCGrid->Text(1, 1), window.sprdMCGrid->Text(1, 3)}, &window);
 }
 
 void GraphWindowMode::DeviceButton(frmZT640_GView& window)
 {
     window.CallerFormName = WindowName();
+    DevicePickerCaller caller;
+    caller.CallerFormName = window.CallerFormName;
+    caller.Mode = DevicePickerMode::Register;
+    caller.HandBack = [&window](const QString& mcId, const QString& mcName) { window.DeviceChosen(mcName, mcId); };
+    frmZT640_GRegMC picker(window.Db(), caller, &window);
+    window.ShowModal(picker);
 }
 
 bool GraphWindowMode::RangeRefreshAllowed(frmZT640_GView& /*window*/)

@@ -1,5 +1,6 @@
 #include "viewer/GraphViewerProgram.h"
 #include "viewer/ChartText.h"
+#include "archive/frmZT640_GRegMC.h"
 
 #include "tests/viewer/ViewerTestSupport.h"
 
@@ -286,4 +287,49 @@ TEST_F(Loaded, TheSatelliteButtonsDoNothingUntilTheirWindowsAreThere)
     w->btnPrint_Click();
     EXPECT_EQ(opened, 3);
     EXPECT_TRUE(w.Messages().empty());
+}
+
+TEST_F(Loaded, TheDevicePickerHandsTheDeviceBackKeepsItAndTheNextStartShowsIt)
+{
+    {
+        ViewerWindow w;
+        int shown = 0;
+        w->ShowModal = [&](QDialog& dialog) {
+            ++shown;
+            auto& picker = dynamic_cast<frmZT640_GRegMC&>(dialog);
+            EXPECT_EQ(picker.Caller().CallerFormName, QStringLiteral("frmZT640_GView"));
+            ASSERT_EQ(picker.sprdList->Text(1, 1), QStringLiteral("Boiler"));
+            picker.sprdList_Click(1, 1);
+            picker.btnSelect_Click();
+        };
+        w->sprdMC_ButtonClicked(1, 1); // only the button column opens it
+        EXPECT_EQ(shown, 0);
+        w->sprdMC_ButtonClicked(2, 1);
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(w->CallerFormName, QStringLiteral("frmZT640_GView"));
+        EXPECT_EQ(w->SelectedMC_ID, QString::number(device));
+        EXPECT_EQ(w->sprdMCGrid->Text(1, 1), QStringLiteral("Boiler"));
+        EXPECT_EQ(w->sprdMCGrid->Text(1, 3), QString::number(device));
+        EXPECT_TRUE(w->tmrRefreshRange.isActive());
+        EXPECT_TRUE(WaitFor([&] { return !w.RangeText(1).trimmed().isEmpty(); }, 2000));
+        EXPECT_EQ(w.RangeText(1), QStringLiteral("2010-06-15 10:00:00"));
+        EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("CFG/SelectMC.CFG"))));
+    }
+    ViewerWindow again;
+    EXPECT_EQ(again->SelectedMC_ID, QString::number(device));
+    EXPECT_EQ(again->sprdMCGrid->Text(1, 1), QStringLiteral("Boiler"));
+    EXPECT_TRUE(again->tmrRefreshRange.isActive());
+    EXPECT_TRUE(WaitFor([&] { return again->RangeEndText == QStringLiteral("2010-06-15 10:10:00"); }, 2000));
+    EXPECT_EQ(again->Picture1->XLabel[0], QStringLiteral("2010-06-15 10:00:00"));
+    EXPECT_FALSE(again->tmrRefreshRange.isActive());
+}
+
+TEST_F(Loaded, ClosingThePickerWithoutAChoiceChangesNothing)
+{
+    ViewerWindow w;
+    w->ShowModal = [](QDialog& dialog) { dynamic_cast<frmZT640_GRegMC&>(dialog).btnClose_Click(); };
+    w->sprdMC_ButtonClicked(2, 1);
+    EXPECT_TRUE(w->SelectedMC_ID.isEmpty());
+    EXPECT_FALSE(w->tmrRefreshRange.isActive());
+    EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("CFG/SelectMC.CFG"))));
 }
