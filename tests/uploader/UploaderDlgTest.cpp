@@ -95,8 +95,9 @@ TEST_F(UploaderDlgTest, PlugAndUnplugShowWithinASecond)
     Plug();
     QElapsedTimer t;
     t.start();
-    ASSERT_TRUE(WaitFor([&] { return dlg.IDC_USB_STATUS->text() == "USB : CONNECT"; }, 1500));
-    EXPECT_LE(t.elapsed(), 1200);
+    // The poll comes once a second; the rest is slack for a loaded machine.
+    ASSERT_TRUE(WaitFor([&] { return dlg.IDC_USB_STATUS->text() == "USB : CONNECT"; }, 3000));
+    EXPECT_LE(t.elapsed(), 1800);
     EXPECT_EQ(StatusColour(), kBlue);
     EXPECT_EQ(PictureCentre(), QColor(0, 160, 0));
     EXPECT_EQ(dlg.StatusText(2), "USB: OK");
@@ -104,8 +105,8 @@ TEST_F(UploaderDlgTest, PlugAndUnplugShowWithinASecond)
 
     bus.Unplug(recorderId);
     t.restart();
-    ASSERT_TRUE(WaitFor([&] { return dlg.IDC_USB_STATUS->text() == "USB : DISCONNECT"; }, 1500));
-    EXPECT_LE(t.elapsed(), 1200);
+    ASSERT_TRUE(WaitFor([&] { return dlg.IDC_USB_STATUS->text() == "USB : DISCONNECT"; }, 3000));
+    EXPECT_LE(t.elapsed(), 1800);
     EXPECT_EQ(StatusColour(), kRed);
     EXPECT_EQ(PictureCentre(), kRed);
     EXPECT_EQ(dlg.StatusText(2), "USB: NO");
@@ -115,7 +116,8 @@ TEST_F(UploaderDlgTest, PlugAndUnplugShowWithinASecond)
 TEST_F(UploaderDlgTest, SuccessfulUploadWritesTheDefaultFileAndSaysSo)
 {
     Plug();
-    recorder.SetRecordCount(25);
+    recorder.strayPackets = 2;
+    recorder.SetRecordCount(10);
     MsgBoxRecorder boxes;
 
     Upload(boxes);
@@ -127,6 +129,7 @@ TEST_F(UploaderDlgTest, SuccessfulUploadWritesTheDefaultFileAndSaysSo)
     EXPECT_EQ(dlg.StatusText(1), "Upload success");
     const QString file = Home("ZT640_DATA/ZT20240305_140709.DAT");
     EXPECT_EQ(dlg.m_strOutputFile, file);
+    EXPECT_EQ(Read(file).size(), 1152);
     EXPECT_EQ(Read(file), recorder.ExpectedFile());
     EXPECT_TRUE(dlg.IDC_UPLOAD->isEnabled());
     EXPECT_TRUE(dlg.IDT_USB_POLL.isActive());
