@@ -80,6 +80,14 @@ void showCached(const ParamKey& k, const QString& cached, Grid& grid, int row, i
         grid.SetText(row, col, cached);
         grid.SetBackColor(row, col, PaletteColor(code));
         break;
+    case ParamKind::Name: {
+        // The cache keeps every byte of the name field, zero fill included;
+        // the name is what stands before the first zero, as a file shows it
+        // (otherwise the entry would already be full of invisible zeros).
+        const qsizetype end = cached.indexOf(QChar(0));
+        grid.SetText(row, col, end < 0 ? cached : cached.left(end));
+        break;
+    }
     default:
         grid.SetText(row, col, cached);
         break;

@@ -159,7 +159,8 @@ TEST(ParamEditorWindow, RepaintShowsTheCacheInTheRecordersWords)
     c.SetText(48, 1, "3600");
     Grid& ch = rig.Channels();
     // Cache column c is channel c; the editor shows it in column c + 2.
-    ch.SetText(1, 1, "FURNACE");
+    ch.SetText(1, 1, QString::fromLatin1("FURNACE\0\0\0", 10)); // zero-filled as the recorder sends it
+    ch.SetText(2, 1, QString::fromLatin1("\xB0" "C\0\0X\0", 6));
     ch.SetText(8, 1, "3");
     ch.SetText(10, 1, "6");
     ch.SetText(10, 2, "12");
@@ -179,6 +180,7 @@ TEST(ParamEditorWindow, RepaintShowsTheCacheInTheRecordersWords)
     EXPECT_EQ(value(*e, 46), "BYPASS");
     EXPECT_EQ(value(*e, 48), "3600");
     EXPECT_EQ(e->sprdP_CH.Text(1, 3), "FURNACE");
+    EXPECT_EQ(e->sprdP_CH.Text(2, 3), QString::fromUtf8("\u00B0C")); // up to the first zero
     EXPECT_EQ(e->sprdP_CH.Text(8, 3), "AVG");
     EXPECT_EQ(e->sprdP_CH.Text(10, 3), "6");
     EXPECT_EQ(e->sprdP_CH.BackColor(10, 3), 0x800000u);

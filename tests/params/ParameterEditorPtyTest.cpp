@@ -1,0 +1,135 @@
+// The parameter editor against a simulated recorder on a pseudo-terminal,
+// opened from the main window as a user does: Upload fills the grids with
+// the recorder's settings, a change made on the channel page is downloaded
+// and lands in the recorder's registers, and Save writes the record.
+#include "link/LinkEngine.h"
+#include "link/frmZT_Main.h"
+#include "params/ParamRecord.h"
+#include "params/frmZT_P_Channel.h"
+#include "params/frmZT_Parameter.h"
+#include "platform/MyText.h"
+#include "platform/XButton.h"
+#include "platform/XProgressBar.h"
+#include "sim/SimBus.h"
+#include "sim/SimPty.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// A float held in two registers, first register high.
+float registerFloat(const SimRecorder& r, int reg)
+{
+    const uint32_t bits = (uint32_t(r.Holding(reg)) << 16) | r.Holding(reg + 1);
+    float v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+} // namespace
+
+TEST(ParameterEditorPty, UploadEditDownloadAndSaveAgainstTheRecorder)
+{
+    TempProgramFolder folder;
+    folder.writeText("Comm.CFG", "COM3\r\n19200\r\nN\r\n8\r\n1\r\nModbus RTU\r\n");
+    folder.writeText("CFG/SetEnv.INI", "O\tA\r\n");
+    SimBus bus;
+    SimRecorder& recorder = bus.AddRecorder(1);
+    recorder.SetHolding(40006, 37); // SCROLL_SPEED_TIME
+    recorder.SetHolding(40310, 18); // channel 3 RANGE_CODE
+    SimPty pty(bus);
+    QString error;
+    ASSERT_TRUE(pty.Open(folder.path(), 3, &error)) << error.toStdString();
+
+    ZtProgram prog;
+    auto window = std::make_unique<frmZT_Main>(prog);
+    window->EndProgram = [] {};
+    LinkEngine& link = window->AdoptLink(std::make_unique<LinkEngine>(prog));
+    link.SetReplyTimeout(300);
+    window->btnMenu[3]->click();
+    ASSERT_TRUE(link.IsPortOpen());
+    ASSERT_TRUE(WaitFor([&] { return prog.ZT.ParamReadDone && prog.Comm.CurrentCommand == CMD_POLL; }, 8000));
+
+    bool shown = false;
+    window->ShowModal = [&](QDialog& d) {
+        auto* editor = qobject_cast<frmZT_Parameter*>(&d);
+        ASSERT_NE(editor, nullptr);
+        shown = true;
+        ASSERT_TRUE(editor->btnUpload->Enabled());
+        ASSERT_TRUE(WaitFor([&] { return !editor->tmrRefresh.isActive(); }, 1000));
+
+        // Upload: the link reads the blocks, shows its progress here and arms the repaint.
+        editor->btnUpload->click();
+        ASSERT_TRUE(WaitFor([&] { return editor->lblMsg->text() == "Parameter upload complete.(ZT640==>PC)"; },
+                            15000));
+        EXPECT_EQ(editor->XProgress1->Value(), 100);
+        ASSERT_TRUE(WaitFor([&] { return !editor->tmrRefresh.isActive(); }, 1000));
+        EXPECT_EQ(editor->sprdP.Text(6, 3), "37");
+        EXPECT_EQ(editor->sprdP.Text(1, 3), "ON");
+        EXPECT_EQ(editor->sprdP.Text(33, 3), "19200");
+        EXPECT_EQ(editor->sprdP.Text(32, 3), "Modbus-RTU");
+        EXPECT_EQ(editor->sprdP_CH.Text(1, 3), "CH01");
+        EXPECT_EQ(editor->sprdP_CH.Text(4, 5), "18");
+        EXPECT_EQ(editor->sprdP_CH.Text(17, 3), "1372");
+        EXPECT_EQ(editor->sprdP_CH.Text(14, 4), "CONSTANT");
+        EXPECT_EQ(editor->sprdP_CH.Text(31, 3), "SEC.");
+
+        // Channel 2 on the channel page: a voltage input, a name and a display maximum.
+        editor->ShowModal = [&](QDialog& p) {
+            auto* page = qobject_cast<frmZT_P_Channel*>(&p);
+            ASSERT_NE(page, nullptr);
+            ASSERT_TRUE(WaitFor([&] { return !page->tmrRefresh.isActive(); }, 1000));
+            EXPECT_EQ(page->txtCH_Name->Text(), "CH02");
+            page->btnINP[0]->click();
+            emit page->txtCH_Name->ValueCommitted("BOILER");
+            emit page->txtDRange_H->ValueCommitted("25.5");
+            page->btnClose->click();
+        };
+        editor->sprdP_CH_Click(4, 4);
+        EXPECT_EQ(editor->sprdP_CH.Text(4, 4), "19");
+
+        editor->btnDownload->click();
+        ASSERT_TRUE(WaitFor([&] { return editor->lblMsg->text() == "Parameter download complete.(PC==>ZT640)"; },
+                            15000));
+        EXPECT_EQ(editor->XProgress1->Value(), 100);
+
+        // Save writes the record the download sent, byte for byte.
+        FileDialogAnswer dialog(folder.file("RECORDER1.CFG"));
+        editor->btnSave->click();
+        EXPECT_EQ(editor->lblFName->text(), folder.file("RECORDER1.CFG"));
+        const QByteArray saved = folder.readBytes("RECORDER1.CFG");
+        EXPECT_EQ(saved.size(), ParamRecord::kSize);
+        EXPECT_EQ(saved, prog.Record.Image());
+        const int range = ParamRecord::ChannelOffset(2, 4);
+        EXPECT_EQ(uint8_t(saved[range]), 19);
+        EXPECT_EQ(uint8_t(saved[range + 1]), 0);
+
+        editor->btnClose->click();
+        EXPECT_EQ(prog.Comm.PendingCommand, CMD_POLL);
+    };
+    window->mPMeterList->trigger();
+    ASSERT_TRUE(shown);
+
+    // The recorder holds the change: channel 2 is B = 40200.
+    EXPECT_EQ(recorder.Holding(40210), 19); // RANGE_CODE
+    EXPECT_EQ(recorder.Holding(40213), 0);  // UNIT_MODE "V"
+    EXPECT_EQ(recorder.Holding(40212), 2);  // FP_LOCATE
+    EXPECT_EQ(recorder.Holding(40201), uint16_t('B' << 8 | 'O'));
+    EXPECT_EQ(recorder.Holding(40202), uint16_t('I' << 8 | 'L'));
+    EXPECT_EQ(recorder.Holding(40203), uint16_t('E' << 8 | 'R'));
+    EXPECT_EQ(recorder.Holding(40204), 0);
+    EXPECT_FLOAT_EQ(registerFloat(recorder, 40232), 25.5f);   // DISP_RANGE_MAX
+    EXPECT_FLOAT_EQ(registerFloat(recorder, 40224), 30.0f);   // USER_RANGE_MAX
+    EXPECT_FLOAT_EQ(registerFloat(recorder, 40226), -30.0f);  // USER_RANGE_MIN
+    EXPECT_EQ(recorder.Holding(40006), 37); // the rest as uploaded
+    EXPECT_EQ(recorder.Holding(40110), 1);
+    EXPECT_EQ(recorder.Holding(40310), 18);
+    // Closing resumed polling.
+    ASSERT_TRUE(WaitFor([&] { return prog.Comm.CurrentCommand == CMD_POLL; }, 3000));
+}
