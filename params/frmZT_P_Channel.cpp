@@ -83,14 +83,16 @@ frmZT_P_Channel::frmZT_P_Channel(Grid& sprdP_CH, std::function<int()> channelCou
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
 
     SSTab1 = new QTabWidget(this);
-    using Build = void (frmZT_P_Channel::*)(QWidget*);
-    const Build pages[] = {&frmZT_P_Channel::buildPage1, &frmZT_P_Channel::buildPage2, &frmZT_P_Channel::buildPage3,
-                           &frmZT_P_Channel::buildPage4, &frmZT_P_Channel::buildPage5};
-    for (int i = 0; i < 5; ++i) {
+    auto addPage = [this](void (frmZT_P_Channel::*build)(QWidget*)) {
         auto* tab = new QWidget(SSTab1);
-        (this->*pages[i])(tab);
-        SSTab1->addTab(tab, QStringLiteral("PAGE %1").arg(i + 1));
-    }
+        (this->*build)(tab);
+        SSTab1->addTab(tab, QStringLiteral("PAGE %1").arg(SSTab1->count() + 1));
+    };
+    addPage(&frmZT_P_Channel::buildPage1);
+    addPage(&frmZT_P_Channel::buildPage2);
+    addPage(&frmZT_P_Channel::buildPage3);
+    addPage(&frmZT_P_Channel::buildPage4);
+    addPage(&frmZT_P_Channel::buildPage5);
     connectEntries();
 
     auto* top = new QVBoxLayout(this);

@@ -110,6 +110,10 @@ TEST(ParameterEditorPty, UploadEditDownloadAndSaveAgainstTheRecorder)
         EXPECT_EQ(uint8_t(saved[range]), 19);
         EXPECT_EQ(uint8_t(saved[range + 1]), 0);
 
+        // Closed while an upload runs: the upload ends at the link's next
+        // request, and what the reply in flight reports goes nowhere.
+        editor->btnUpload->click();
+        ASSERT_TRUE(WaitFor([&] { return prog.Comm.CurrentCommand > CMD_UPLOAD_COMMON; }, 5000));
         editor->btnClose->click();
         EXPECT_EQ(prog.Comm.PendingCommand, CMD_POLL);
     };
