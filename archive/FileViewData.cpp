@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -123,40 +124,122 @@ QString DecodeRecordTime(const char* bytes)
 
 // ---- Record cells ----------------------------------------------------------------
 
-int RecordTimeText(const char* record, char* out)
+uint32_t RecordBurnoutBits(const char* record)
 {
-    const DateTimeFields f = UnpackDateTime(U32At(record));
-    auto two = [&](int at, int v) {
-        out[at] = char('0' + v / 10);
-        out[at + 1] = char('0' + v % 10);
-    };
-    // Every field fits its digits: the year is 2000..2063, the others below 64.
-    two(0, f.Year / 100);
-    two(2, f.Year % 100);
-    out[4] = '-';
-    two(5, f.Month);
-    out[7] = '-';
-    two(8, f.Day);
-    out[10] = ' ';
-    two(11, f.Hour);
-    out[13] = ':';
-    two(14, f.Minute);
-    out[16] = ':';
-    two(17, f.Second);
-    return 19;
+    return uint32_t(ByteOf(record, 53)) << 16 | uint32_t(ByteOf(record, 54)) << 8 | ByteOf(record, 55);
 }
 
 static bool BurnoutOf(const char* record, int channel)
 {
-    const uint32_t bits = uint32_t(ByteOf(record, 53)) << 16 | uint32_t(ByteOf(record, 54)) << 8 | ByteOf(record, 55);
-    return ((bits >> (2 * (channel - 1))) & 3u) != 0;
+    return ((RecordBurnoutBits(record) >> (2 * (channel - 1))) & 3u) != 0;
+}
+
+float RecordValue(const char* record, int channel)
+{
+    return FloatAtBE(record + 4 + 4 * (channel - 1));
+}
+
+namespace {
+// "00" .. "99"
+struct DigitPairs {
+    char d[200];
+    constexpr DigitPairs()
+        : d()
+    {
+        for (int i = 0; i < 100; ++i) {
+            d[2 * i] = char('0' + i / 10);
+            d[2 * i + 1] = char('0' + i % 10);
+        }
+    }
+};
+constexpr DigitPairs kPairs;
+
+char* PutWhole(uint64_t n, char* out)
+{
+    char tmp[24];
+    char* t = tmp + sizeof tmp;
+    while (n >= 100) {
+        t -= 2;
+        std::memcpy(t, kPairs.d + 2 * (n % 100), 2);
+        n /= 100;
+    }
+    if (n >= 10) {
+        t -= 2;
+        std::memcpy(t, kPairs.d + 2 * n, 2);
+    } else {
+        *--t = char('0' + n);
+    }
+    const size_t len = size_t(tmp + sizeof tmp - t);
+    std::memcpy(out, t, len);
+    return out + len;
+}
+
+// The export writes millions of these: values below 10^11 (all that a
+// recorder measures) are written here digit pair by digit pair; they come
+// out as DecimalText writes them. A single times 10^4 is exact in a double,
+// and llrint rounds it half to even.
+[[gnu::always_inline]] inline char* PutValue(float value, char* p)
+{
+    const double v = double(value);
+    if (!(std::fabs(v) < 1e11))
+        return p + DecimalText(v, STORED_VALUE_DECIMALS, p);
+    long long n = std::llrint(v * 10000.0);
+    if (n == 0) {
+        *p = '0';
+        return p + 1;
+    }
+    if (n < 0) {
+        *p++ = '-';
+        n = -n;
+    }
+    const auto whole = uint64_t(n) / 10000u;
+    const auto frac = unsigned(uint64_t(n) % 10000u);
+    p = PutWhole(whole, p);
+    if (frac != 0) {
+        *p++ = '.';
+        std::memcpy(p, kPairs.d + 2 * (frac / 100), 2);
+        std::memcpy(p + 2, kPairs.d + 2 * (frac % 100), 2);
+        p += frac % 1000 == 0 ? 1 : frac % 100 == 0 ? 2 : frac % 10 == 0 ? 3 : 4;
+    }
+    return p;
+}
+
+[[gnu::always_inline]] inline char* PutTime(const char* record, char* out)
+{
+    const DateTimeFields f = UnpackDateTime(U32At(record));
+    // Every field fits two digits: the year is 2000..2063, the others below 64.
+    std::memcpy(out, kPairs.d + 2 * (f.Year / 100), 2);
+    std::memcpy(out + 2, kPairs.d + 2 * (f.Year % 100), 2);
+    out[4] = '-';
+    std::memcpy(out + 5, kPairs.d + 2 * f.Month, 2);
+    out[7] = '-';
+    std::memcpy(out + 8, kPairs.d + 2 * f.Day, 2);
+    out[10] = ' ';
+    std::memcpy(out + 11, kPairs.d + 2 * f.Hour, 2);
+    out[13] = ':';
+    std::memcpy(out + 14, kPairs.d + 2 * f.Minute, 2);
+    out[16] = ':';
+    std::memcpy(out + 17, kPairs.d + 2 * f.Second, 2);
+    return out + 19;
+}
+
+} // namespace
+
+int ValueText(float value, char* out)
+{
+    return int(PutValue(value, out) - out);
+}
+
+int RecordTimeText(const char* record, char* out)
+{
+    return int(PutTime(record, out) - out);
 }
 
 int RecordValueText(const char* record, int channel, char* out)
 {
     if (channel < 1 || channel > LOG_CHANNELS || BurnoutOf(record, channel))
         return 0;
-    return DecimalText(double(FloatAtBE(record + 4 + 4 * (channel - 1))), STORED_VALUE_DECIMALS, out);
+    return ValueText(RecordValue(record, channel), out);
 }
 
 bool RecordFlag(const char* record, int col)
@@ -192,6 +275,130 @@ std::optional<OleColor> RecordCellColor(const char* record, int col)
     if (col < kColDI || col > kRecordCols)
         return std::nullopt;
     return RecordFlag(record, col) ? kFlagSet : kFlagClear;
+}
+
+// ---- Record lines of the export ------------------------------------------------
+
+// The flag fields of a record line ("O" for a set flag, "X" for a clear
+// one, each after its separator) come from tables of the bytes that hold
+// them. The tables are filled through RecordFlag, the rule the grid colours
+// its cells by, so the export says what the grid shows.
+struct FlagTables {
+    char di[64][12];       // DiBits -> inputs 1..6
+    char burnout[256][8];  // one BurnoutBits byte -> its four channels
+    char bits8[256][16];   // one RelayBits byte -> its eight relays
+    char alarm[256][16];   // one AlarmBits byte -> two channels, bits 3..0 each
+
+    explicit FlagTables(char sep)
+    {
+        char rec[LOG_RECORD_SIZE];
+        auto put = [&](char* at, int col) {
+            at[0] = sep;
+            at[1] = RecordFlag(rec, col) ? 'O' : 'X';
+        };
+        for (int v = 0; v < 256; ++v) {
+            std::memset(rec, 0, sizeof rec);
+            rec[52] = char(v);
+            rec[55] = char(v); // burn-out of channels 1-4
+            rec[57] = char(v); // relays 1-8
+            rec[63] = char(v); // alarms of channels 1 and 2
+            if (v < 64)
+                for (int k = 0; k < 6; ++k)
+                    put(&di[v][2 * k], kColDI + k);
+            for (int c = 0; c < 4; ++c)
+                put(&burnout[v][2 * c], kColBurnout + c);
+            for (int r = 0; r < 8; ++r)
+                put(&bits8[v][2 * r], kColRelay + r);
+            for (int c = 0; c < 2; ++c)
+                for (int m = 3; m >= 0; --m)
+                    put(&alarm[v][8 * c + 2 * (3 - m)], kColAlarm + 4 * c + m);
+        }
+    }
+};
+
+static const FlagTables& FlagTablesFor(char sep)
+{
+    static const FlagTables comma(',');
+    static const FlagTables tab('\t');
+    return sep == '\t' ? tab : comma;
+}
+
+struct RecordLineWriter::ValueSlot {
+    uint32_t bits;
+    uint8_t len;
+    char text[27];
+};
+
+RecordLineWriter::RecordLineWriter(char sep)
+    : sep_(sep)
+    , flags_(&FlagTablesFor(sep))
+    , values_(new ValueSlot[kValueSlots])
+{
+    // Every slot starts as the text of one not-a-number pattern: empty.
+    for (int i = 0; i < kValueSlots; ++i)
+        values_[i] = ValueSlot{0xFFFFFFFFu, 0, {}};
+}
+
+RecordLineWriter::~RecordLineWriter() = default;
+
+char* RecordLineWriter::Put(const char* record, char* p)
+{
+    const FlagTables& flags = *flags_;
+    const auto* b = reinterpret_cast<const unsigned char*>(record);
+    // Records follow each other by seconds or minutes: the text up to the
+    // hour is made once an hour, minute and second are put after it.
+    const uint32_t stamp = U32At(record);
+    if (stamp >> 12 != hourStamp_) {
+        hourStamp_ = stamp >> 12;
+        PutTime(record, hourText_);
+    }
+    std::memcpy(p, hourText_, 14);
+    // PackedDateTime: minute in bits 6-11, second in bits 0-5.
+    std::memcpy(p + 14, kPairs.d + 2 * ((stamp >> 6) & 63u), 2);
+    p[16] = ':';
+    std::memcpy(p + 17, kPairs.d + 2 * (stamp & 63u), 2);
+    p += 19;
+    const uint32_t burnout = RecordBurnoutBits(record);
+    for (int c = 1; c <= LOG_CHANNELS; ++c) {
+        *p++ = sep_;
+        if (((burnout >> (2 * (c - 1))) & 3u) != 0) // a channel in burn-out has no value
+            continue;
+        // Recorded values repeat (a channel moves in steps of its decimal
+        // point): their texts are kept by the value's bits.
+        const uint32_t bits = U32At(record + 4 + 4 * (c - 1));
+        ValueSlot& slot = values_[(bits * 2654435761u) >> (32 - kValueSlotBits)];
+        if (slot.bits != bits) {
+            char text[DECIMAL_TEXT_MAX] = {};
+            const int n = int(PutValue(std::bit_cast<float>(bits), text) - text);
+            if (n > int(sizeof slot.text)) { // never for a recorder's values; written, not kept
+                std::memcpy(p, text, size_t(n));
+                p += n;
+                continue;
+            }
+            slot.bits = bits;
+            slot.len = uint8_t(n);
+            std::memcpy(slot.text, text, sizeof slot.text);
+        }
+        std::memcpy(p, slot.text, sizeof slot.text);
+        p += slot.len;
+    }
+    std::memcpy(p, flags.di[b[52] & 63u], 12);
+    p += 12;
+    for (int i : {55, 54, 53}) { // burn-out of channels 1-4, 5-8, 9-12
+        std::memcpy(p, flags.burnout[b[i]], 8);
+        p += 8;
+    }
+    std::memcpy(p, flags.bits8[b[57]], 16); // relays 1-8
+    p += 16;
+    std::memcpy(p, flags.bits8[b[56]], 8); // relays 9-12
+    p += 8;
+    for (int i = 63; i >= 58; --i) { // alarms, two channels a byte
+        std::memcpy(p, flags.alarm[b[i]], 16);
+        p += 16;
+    }
+    *p++ = '\r';
+    *p++ = '\n';
+    return p;
 }
 
 // ---- The record model ----------------------------------------------------------

@@ -1,10 +1,12 @@
 #pragma once
+#include "archive/ArchiveValues.h"
 #include "common/LogDataFile.h"
 #include "platform/Colour.h"
 
 #include <QAbstractTableModel>
 #include <QByteArray>
 #include <QString>
+#include <memory>
 #include <optional>
 
 class Grid;
@@ -61,12 +63,42 @@ QString DecodeRecordTime(const char* bytes);
 // ---- Cells of one stored 64-byte record (row of sprdDAT) ------------------
 // Writes the time text (19 characters) and returns its length.
 int RecordTimeText(const char* record, char* out);
-// Writes the value text of channel 1..12 and returns its length: empty when
-// the channel is in burn-out (or its value is not a number), else the value
-// widened to double and rounded half-even to four places.
+// Writes the text of a channel value (at most DECIMAL_TEXT_MAX bytes) and
+// returns its length: the value widened to double, rounded half-even to four
+// places, as DecimalText writes it; nothing for a value that is not a number.
+int ValueText(float value, char* out);
+// The value text of channel 1..12 of a record; empty when the channel is in
+// burn-out.
 int RecordValueText(const char* record, int channel, char* out);
+// The record's BurnoutBits (24 bits) and its channel values.
+uint32_t RecordBurnoutBits(const char* record);
+float RecordValue(const char* record, int channel);
 // Whether the flag of a flag column (14..91) is set.
 bool RecordFlag(const char* record, int col);
+// Record rows as lines of the export: the 91 fields of a row (time, values,
+// then "O"/"X" for the flags in the heading's order) joined by the
+// separator and ended by CR LF. Put writes at most kRecordLineMax bytes and
+// returns the end.
+constexpr int kRecordLineMax = 19 + LOG_CHANNELS * (1 + DECIMAL_TEXT_MAX) + 78 * 2 + 2;
+struct FlagTables;
+class RecordLineWriter {
+public:
+    explicit RecordLineWriter(char sep);
+    ~RecordLineWriter();
+    RecordLineWriter(const RecordLineWriter&) = delete;
+    RecordLineWriter& operator=(const RecordLineWriter&) = delete;
+    char* Put(const char* record, char* out);
+
+private:
+    struct ValueSlot;
+    static constexpr int kValueSlotBits = 12;
+    static constexpr int kValueSlots = 1 << kValueSlotBits;
+    char sep_;
+    uint32_t hourStamp_ = 0xFFFFFFFFu; // a time stamp's bits above the minute
+    char hourText_[19] = {};           // its text, of which "YYYY-MM-DD HH:" is used
+    const FlagTables* flags_;
+    std::unique_ptr<ValueSlot[]> values_;
+};
 // Text and back colour of cell `col` (1..91); none for other columns.
 QString RecordCellText(const char* record, int col);
 std::optional<OleColor> RecordCellColor(const char* record, int col);

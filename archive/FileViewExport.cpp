@@ -3,9 +3,17 @@
 #include "archive/FileViewData.h"
 #include "platform/Grid.h"
 
-#include <QSaveFile>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <cerrno>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 namespace FileView {
 
@@ -21,109 +29,137 @@ std::optional<ExportFormat> ExportFormatOf(const QString& name)
 
 namespace {
 
-constexpr qsizetype kFlushAt = 4 << 20; // written in pieces of about 4 MiB
-constexpr int kLineMax = 1024;          // a record line is far shorter
+constexpr qsizetype kFlushAt = 256 << 10; // written in pieces of about 256 KiB
+constexpr int kLineMax = kRecordLineMax;
 
-// The flag fields of a record line ("O" for a set flag, "X" for a clear
-// one, each after its separator) come from tables of the bytes that hold
-// them. The tables are filled through RecordFlag, the rule the grid colours
-// its cells by, so the export says what the grid shows.
-struct FlagTables {
-    std::array<std::array<char, 12>, 64> di{};      // DiBits -> inputs 1..6
-    std::array<std::array<char, 8>, 256> burnout{}; // one byte -> its four channels
-    std::array<std::array<char, 16>, 256> bits8{};  // RelayBits byte -> its eight relays
-    std::array<std::array<char, 16>, 256> alarm{};  // AlarmBits byte -> two channels, bits 3..0
+QString SystemReason(int err)
+{
+    return QString::fromLocal8Bit(std::strerror(err));
+}
 
-    explicit FlagTables(char sep)
-    {
-        char rec[LOG_RECORD_SIZE];
-        auto put = [&](char* at, int col) {
-            at[0] = sep;
-            at[1] = RecordFlag(rec, col) ? 'O' : 'X';
-        };
-        for (int v = 0; v < 256; ++v) {
-            std::memset(rec, 0, sizeof rec);
-            rec[52] = char(v);
-            rec[55] = char(v); // burn-out of channels 1-4
-            rec[57] = char(v); // relays 1-8
-            rec[63] = char(v); // alarms of channels 1 and 2
-            if (v < 64)
-                for (int k = 0; k < 6; ++k)
-                    put(&di[size_t(v)][size_t(2 * k)], kColDI + k);
-            for (int c = 0; c < 4; ++c)
-                put(&burnout[size_t(v)][size_t(2 * c)], kColBurnout + c);
-            for (int r = 0; r < 8; ++r)
-                put(&bits8[size_t(v)][size_t(2 * r)], kColRelay + r);
-            for (int c = 0; c < 2; ++c)
-                for (int m = 3; m >= 0; --m)
-                    put(&alarm[size_t(v)][size_t(8 * c + 2 * (3 - m))], kColAlarm + 4 * c + m);
-        }
-    }
-};
-
+// The export file: written under a temporary name in the target's folder
+// and renamed over the target only when every byte is out. A failure at any
+// step removes the temporary file, so the target (a file the user had
+// there) stays as it was. The file is not synced to the disk before the
+// rename: the export is a copy of a data file that stays where it is, and
+// the rename is atomic for every reader.
 class TextWriter {
 public:
     explicit TextWriter(const QString& path)
-        : file_(path)
+        : target_(path)
+        , buf_(new char[size_t(kFlushAt + kLineMax)])
     {
-        buf_.reserve(kFlushAt + kLineMax);
+        // A link is followed: the file it names is replaced, the link stays.
+        const QFileInfo info(path);
+        if (info.isSymLink())
+            target_ = info.symLinkTarget();
     }
+    ~TextWriter() { Discard(); }
+    TextWriter(const TextWriter&) = delete;
+    TextWriter& operator=(const TextWriter&) = delete;
 
     bool Open(QString* error)
     {
-        if (file_.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            return true;
-        if (error)
-            *error = QStringLiteral("Cannot write %1: %2").arg(file_.fileName(), file_.errorString());
-        return false;
+        for (int i = 0; fd_ < 0 && i < 100; ++i) {
+            temp_ = QStringLiteral("%1.%2-%3.tmp").arg(target_).arg(::getpid()).arg(i);
+            // Created like any new file (0666 less the umask), never over
+            // an existing one.
+            fd_ = ::open(QFile::encodeName(temp_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd_ < 0 && errno != EEXIST)
+                break;
+        }
+        if (fd_ < 0) {
+            temp_.clear();
+            if (error)
+                *error = QStringLiteral("Cannot write %1: %2").arg(target_, SystemReason(errno));
+            return false;
+        }
+        // A replaced file keeps its permissions.
+        struct stat st {};
+        if (::stat(QFile::encodeName(target_).constData(), &st) == 0 && S_ISREG(st.st_mode))
+            ::fchmod(fd_, st.st_mode & 07777);
+        return true;
     }
 
-    // Room for one more line at the end of the buffer.
+    // Room for one line (kLineMax bytes) at the end of the buffer; Used
+    // takes the end of what was written there.
     char* Room()
     {
-        if (buf_.size() >= kFlushAt)
+        if (len_ >= kFlushAt)
             Flush();
-        const qsizetype at = buf_.size();
-        buf_.resize(at + kLineMax);
-        return buf_.data() + at;
+        return buf_.get() + len_;
     }
-    void Used(char* end) { buf_.resize(end - buf_.constData()); }
+    void Used(const char* end) { len_ = end - buf_.get(); }
 
     void Line(const QString& text)
     {
         const QByteArray bytes = text.toLatin1();
-        if (buf_.size() >= kFlushAt)
-            Flush();
-        buf_.append(bytes);
-        buf_.append("\r\n", 2);
+        for (qsizetype at = 0; at < bytes.size(); at += kLineMax - 2) { // a long header line in pieces
+            const qsizetype n = std::min<qsizetype>(bytes.size() - at, kLineMax - 2);
+            char* p = Room();
+            std::memcpy(p, bytes.constData() + at, size_t(n));
+            Used(p + n);
+        }
+        char* p = Room();
+        *p++ = '\r';
+        *p++ = '\n';
+        Used(p);
     }
 
     bool Commit(QString* error)
     {
         Flush();
-        if (!failed_ && !file_.commit())
-            Fail();
-        if (failed_ && error)
-            *error = QStringLiteral("Cannot write %1: %2").arg(file_.fileName(), reason_);
-        return !failed_;
+        if (!failed_ && ::close(std::exchange(fd_, -1)) != 0)
+            Fail(errno);
+        if (!failed_ && ::rename(QFile::encodeName(temp_).constData(), QFile::encodeName(target_).constData()) != 0)
+            Fail(errno);
+        if (failed_) {
+            Discard();
+            if (error)
+                *error = QStringLiteral("Cannot write %1: %2").arg(target_, reason_);
+            return false;
+        }
+        temp_.clear();
+        return true;
     }
 
 private:
     void Flush()
     {
-        if (!failed_ && !buf_.isEmpty() && file_.write(buf_) != buf_.size())
-            Fail();
-        buf_.resize(0);
+        const char* p = buf_.get();
+        qsizetype left = len_;
+        while (!failed_ && left > 0) {
+            const ssize_t n = ::write(fd_, p, size_t(left));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                Fail(n < 0 ? errno : ENOSPC);
+                break;
+            }
+            p += n;
+            left -= n;
+        }
+        len_ = 0;
     }
-    void Fail()
+    void Fail(int err)
     {
+        if (!failed_)
+            reason_ = SystemReason(err);
         failed_ = true;
-        reason_ = file_.errorString();
-        file_.cancelWriting(); // the temporary file goes, a former file stays
+    }
+    void Discard()
+    {
+        if (fd_ >= 0)
+            ::close(std::exchange(fd_, -1));
+        if (!temp_.isEmpty())
+            ::unlink(QFile::encodeName(std::exchange(temp_, QString())).constData());
     }
 
-    QSaveFile file_;
-    QByteArray buf_;
+    QString target_;
+    QString temp_;
+    int fd_ = -1;
+    std::unique_ptr<char[]> buf_;
+    qsizetype len_ = 0;
     bool failed_ = false;
     QString reason_;
 };
@@ -168,34 +204,9 @@ bool ExportText(const QString& path, ExportFormat format, const Grid& h, const F
             heading << QStringLiteral("ALM%1_%2").arg(TwoDigits(c)).arg(m);
     out.Line(heading.join(S));
 
-    const FlagTables flags(sep);
-    for (int row = 1; row <= rows.MaxRows(); ++row) {
-        const char* rec = rows.Record(row);
-        const auto* b = reinterpret_cast<const unsigned char*>(rec);
-        char* p = out.Room();
-        p += RecordTimeText(rec, p);
-        for (int c = 1; c <= 12; ++c) {
-            *p++ = sep;
-            p += RecordValueText(rec, c, p);
-        }
-        std::memcpy(p, flags.di[b[52] & 63u].data(), 12);
-        p += 12;
-        for (int i : {55, 54, 53}) { // burn-out of channels 1-4, 5-8, 9-12
-            std::memcpy(p, flags.burnout[b[i]].data(), 8);
-            p += 8;
-        }
-        std::memcpy(p, flags.bits8[b[57]].data(), 16); // relays 1-8
-        p += 16;
-        std::memcpy(p, flags.bits8[b[56]].data(), 8); // relays 9-12
-        p += 8;
-        for (int i = 63; i >= 58; --i) { // alarms, two channels a byte
-            std::memcpy(p, flags.alarm[b[i]].data(), 16);
-            p += 16;
-        }
-        *p++ = '\r';
-        *p++ = '\n';
-        out.Used(p);
-    }
+    RecordLineWriter lines(sep);
+    for (int row = 1; row <= rows.MaxRows(); ++row)
+        out.Used(lines.Put(rows.Record(row), out.Room()));
     return out.Commit(error);
 }
 

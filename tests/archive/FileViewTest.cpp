@@ -307,17 +307,26 @@ TEST(FileViewCells, ValueTextsOfEverySingleAreItsValueRoundedToFourPlaces)
 TEST(FileViewCells, ExportLineSaysWhatTheGridShows)
 {
     // Records of random bits: each exported record line is the row's texts
-    // and "O" for exactly the green cells, in the heading's order.
-    std::srand(7);
-    std::vector<LogRecord> recs;
+    // and "O" for exactly the green cells, in the heading's order. Values are
+    // drawn from a small set as well (the export keeps the texts of values it
+    // has written), among them values whose texts share a slot.
+    std::mt19937 rng(7);
+    std::vector<float> some;
+    for (int i = 0; i < 300; ++i)
+        some.push_back(float(int(rng() % 200000) - 100000) / 64.0f);
+    some.push_back(std::numeric_limits<float>::quiet_NaN());
+    some.push_back(3.0e38f);
+    const int kRows = 2000;
     QByteArray raw;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < kRows; ++i) {
         QByteArray r(LOG_RECORD_SIZE, '\0');
         for (char& b : r)
-            b = char(std::rand() & 0xFF);
-        if (i % 3 == 0)
-            for (int c = 0; c < 12; ++c) // plain values as well as random bit patterns
-                qToBigEndian(std::bit_cast<uint32_t>(float(std::rand() % 200000 - 100000) / 64.0f), r.data() + 4 + 4 * c);
+            b = char(rng() & 0xFF);
+        if (i % 4 != 0) // times that follow each other within the hour, and values that repeat
+            qToBigEndian(PackDateTime(2024, 2, 29, 10 + i / 500, i % 60, (i * 7) % 64), r.data());
+        if (i % 4 != 0)
+            for (int c = 0; c < 12; ++c)
+                qToBigEndian(std::bit_cast<uint32_t>(some[rng() % some.size()]), r.data() + 4 + 4 * c);
         raw += r;
     }
     FileViewRecords rows;
@@ -328,8 +337,8 @@ TEST(FileViewCells, ExportLineSaysWhatTheGridShows)
     const QString path = dir.path() + "/random.TXT";
     ASSERT_TRUE(ExportCommaText(path, h, rows));
     const QList<QByteArray> lines = ReadFile(path).split('\n');
-    ASSERT_EQ(lines.size(), 17 + 200 + 1);
-    for (int row = 1; row <= 200; ++row) {
+    ASSERT_EQ(lines.size(), 17 + kRows + 1);
+    for (int row = 1; row <= kRows; ++row) {
         QStringList fields;
         for (int col = 1; col < kColDI; ++col)
             fields << rows.Text(row, col);
@@ -339,7 +348,8 @@ TEST(FileViewCells, ExportLineSaysWhatTheGridShows)
         for (int c = 1; c <= 12; ++c)
             for (int m = 3; m >= 0; --m)
                 fields << flag(kColAlarm + 4 * (c - 1) + m);
-        ASSERT_EQ(QString::fromLatin1(lines[16 + row]), fields.join(',') + "\r") << "row " << row;
+        ASSERT_EQ(QString::fromLatin1(lines[16 + row]).toStdString(), (fields.join(',') + "\r").toStdString())
+            << "row " << row;
     }
 }
 
@@ -540,6 +550,22 @@ TEST_F(FileViewExportTest, AnExistingFileIsReplacedOnlyOnYes)
 
     exportAs(*w, file("out.XLS"), MsgBoxResult::Yes);
     EXPECT_EQ(Str(ReadFile(file("out.XLS"))), Str(TabForm(kTwoRecordsTxt)));
+}
+
+TEST_F(FileViewExportTest, AReplacedFileKeepsItsPermissionsAndLinksStay)
+{
+    auto w = open("TWO.DAT", FileBytes(PcLoggerHeader(), TwoRecords()));
+    ASSERT_TRUE(WriteFile(file("real.TXT"), "former content"));
+    ASSERT_TRUE(QFile::setPermissions(file("real.TXT"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    ASSERT_TRUE(QFile::link(file("real.TXT"), file("link.TXT")));
+    exportAs(*w, file("link.TXT"));
+    EXPECT_TRUE(QFileInfo(file("link.TXT")).isSymLink()) << "the link is kept";
+    EXPECT_EQ(Str(ReadFile(file("real.TXT"))), Str(kTwoRecordsTxt));
+    struct stat st {};
+    ASSERT_EQ(::stat(file("real.TXT").toLocal8Bit().constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System, QDir::Name),
+              (QStringList{"TWO.DAT", "link.TXT", "real.TXT"}));
 }
 
 TEST_F(FileViewExportTest, FullDiskKeepsTheFormerFileAndLeavesNoPartialFile)
