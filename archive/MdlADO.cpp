@@ -128,6 +128,24 @@ bool MdlADO::run(bool report, const QString& sql, std::initializer_list<DbValue>
     return ok;
 }
 
+bool MdlADO::Begin()
+{
+    if (db_.Begin())
+        return true;
+    ReportLastError();
+    return false;
+}
+
+bool MdlADO::Commit()
+{
+    if (db_.Commit())
+        return true;
+    const DbError e = db_.LastError();
+    db_.Rollback();
+    ReportError(e);
+    return false;
+}
+
 bool MdlADO::count(const QString& sql, std::initializer_list<DbValue> values, double& result, bool* ok)
 {
     result = 0.0;

@@ -84,6 +84,12 @@ public:
     bool Run(const QString& sql, std::initializer_list<DbValue> values, const RowHandler& onRow = {});
     bool RunSilent(const QString& sql, std::initializer_list<DbValue> values, const RowHandler& onRow = {});
 
+    // A transaction around several statements. Begin and Commit report a
+    // failure; a commit that fails rolls back.
+    bool Begin();
+    bool Commit();
+    void Rollback() { db_.Rollback(); }
+
     // ---- File_Info ----
     // The registrations by device name, then start time. On a failure the
     // rows read so far are kept and false is returned.

@@ -87,3 +87,12 @@ inline int64_t QueryCount(Database& db, const QString& sql)
     Statement q(db, sql);
     return q.Step() == Statement::Row ? q.ColumnInt(0) : -1;
 }
+
+// The texts of the message boxes shown so far, in order.
+inline QStringList BoxTexts(const MsgBoxRecorder& boxes)
+{
+    QStringList t;
+    for (const MsgBoxCall& c : boxes.calls())
+        t << c.text;
+    return t;
+}

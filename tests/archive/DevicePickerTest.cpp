@@ -54,13 +54,7 @@ protected:
             names << picker.sprdList->Text(r, 1);
         return names;
     }
-    QStringList texts() const
-    {
-        QStringList t;
-        for (const MsgBoxCall& c : boxes.calls())
-            t << c.text;
-        return t;
-    }
+    QStringList texts() const { return BoxTexts(boxes); }
 
     ArchiveFolder folder;
     MdlADO db;

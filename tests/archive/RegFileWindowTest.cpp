@@ -1,0 +1,252 @@
+#include "ArchiveTestSupport.h"
+
+#include "archive/FolderLists.h"
+#include "archive/frmZT640_BackupDB.h"
+#include "archive/frmZT640_FileView.h"
+#include "archive/frmZT640_GRegFile.h"
+#include "archive/frmZT640_GRegMC.h"
+#include "platform/GradientLabel.h"
+#include "platform/Grid.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList Listed(const QListWidget& list)
+{
+    QStringList names;
+    for (int i = 0; i < list.count(); ++i)
+        names << list.item(i)->text();
+    return names;
+}
+
+class RegFileWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.ok());
+        ASSERT_TRUE(db.OpenDB());
+        ASSERT_TRUE(db.InsertDevice("Kiln"));
+        data = folder.file("data");
+        LogFileHeader h;
+        ASSERT_TRUE(WriteLogFile(data + "/a.dat", h, {SampleRecord(2012, 3, 4, 5, 6, 7, 1.5f), SampleRecord(2012, 3, 4, 5, 6, 8, 2.5f)}));
+        ASSERT_TRUE(WriteLogFile(data + "/B.DAT", h, {SampleRecord(2013, 1, 1, 0, 0, 0, 1)}));
+        ASSERT_TRUE(WriteLogFile(data + "/c.ztd", h, {SampleRecord(2014, 1, 1, 0, 0, 0, 1)}));
+        folder.writeText("data/short.DAT", QByteArray(100, 'x'));
+        folder.writeText("data/notes.txt", "x");
+        folder.writeText("CFG/Last.FLD", data.toUtf8() + "\r\n");
+    }
+    // Opens the picker through the window and selects the device of row 1.
+    void chooseDevice(frmZT640_GRegFile& w)
+    {
+        w.ShowModal = [](QDialog& d) {
+            auto* picker = dynamic_cast<frmZT640_GRegMC*>(&d);
+            ASSERT_NE(picker, nullptr);
+            EXPECT_EQ(picker->Caller().CallerFormName, "frmZT640_GRegFile");
+            picker->sprdList_Click(1, 1);
+            picker->btnSelect_Click();
+        };
+        w.lblFND_Click();
+    }
+    QStringList texts() const { return BoxTexts(boxes); }
+
+    ArchiveFolder folder;
+    MdlADO db;
+    MsgBoxRecorder boxes;
+    QString data;
+};
+
+} // namespace
+
+TEST_F(RegFileWindow, OpensOnTheRememberedFolderAndMatchesThePatternInAnyCase)
+{
+    frmZT640_GRegFile w(db);
+    EXPECT_EQ(w.windowTitle(), "File Registration");
+    EXPECT_TRUE(w.optFType[0]->isChecked());
+    EXPECT_EQ(w.Dir1->Path(), data);
+    EXPECT_EQ(w.File1->Path(), data);
+    EXPECT_EQ(Listed(*w.File1), (QStringList{"a.dat", "B.DAT", "short.DAT"}));
+    EXPECT_EQ(w.Drive1->Drive(), DriveListBox::RootOf(data));
+    EXPECT_TRUE(w.sprdList->ColHidden(6));
+    EXPECT_TRUE(w.sprdList->ColHidden(7));
+    EXPECT_EQ(w.sprdList->Text(0, 4), "Start Date/Time");
+    EXPECT_TRUE(w.lblMC_Name->Caption().isEmpty());
+
+    w.File1->ClickFile("a.dat");
+    EXPECT_EQ(w.lblFName->text(), "a.dat");
+    EXPECT_EQ(w.txtFSize->text(), "640");
+    EXPECT_EQ(w.lblDateS->text(), "2012-03-04 05:06:07");
+    EXPECT_EQ(w.lblDateE->text(), "2012-03-04 05:06:08");
+
+    // The other file type empties the file information.
+    w.optFType[1]->setChecked(true);
+    w.optFType_Click();
+    EXPECT_EQ(Listed(*w.File1), QStringList{"c.ztd"});
+    EXPECT_TRUE(w.txtFSize->text().isEmpty());
+    EXPECT_TRUE(w.lblFName->text().isEmpty());
+    EXPECT_TRUE(boxes.calls().empty());
+}
+
+TEST_F(RegFileWindow, FolderChangesAreRememberedAndAMissingFolderFallsBackHome)
+{
+    {
+        frmZT640_GRegFile w(db);
+        ASSERT_TRUE(QDir().mkpath(data + "/sub"));
+        w.File1->ClickFile("a.dat");
+        ASSERT_TRUE(w.Dir1->SetPath(data + "/sub"));
+        EXPECT_TRUE(w.File1->count() == 0);
+        EXPECT_TRUE(w.txtFSize->text().isEmpty());
+        EXPECT_EQ(folder.readBytes("CFG/Last.FLD"), (data + "/sub\r\n").toUtf8());
+    }
+    QDir(data + "/sub").removeRecursively();
+    frmZT640_GRegFile w(db);
+    EXPECT_EQ(w.Dir1->Path(), QDir::homePath());
+    // Without the CFG folder the first folder change creates it.
+    QDir(folder.file("CFG")).removeRecursively();
+    ASSERT_TRUE(w.Dir1->SetPath(data));
+    EXPECT_EQ(folder.readBytes("CFG/Last.FLD"), (data + "\r\n").toUtf8());
+}
+
+TEST_F(RegFileWindow, UnreadableFileSaysFileFailAndLeavesNothingOfTheFileBefore)
+{
+    frmZT640_GRegFile w(db);
+    w.File1->ClickFile("a.dat");
+    w.File1->ClickFile("short.DAT");
+    EXPECT_EQ(texts(), QStringList{"File fail."});
+    EXPECT_EQ(w.lblFName->text(), "short.DAT");
+    EXPECT_TRUE(w.txtFSize->text().isEmpty());
+    EXPECT_TRUE(w.lblDateS->text().isEmpty());
+    boxes.clear();
+    w.btnSave_Click();
+    EXPECT_EQ(texts(), QStringList{"Select File."});
+}
+
+TEST_F(RegFileWindow, RegisterNeedsAFileAndADevice)
+{
+    frmZT640_GRegFile w(db);
+    w.btnSave_Click();
+    EXPECT_EQ(texts(), QStringList{"Select File."});
+    boxes.clear();
+    w.File1->ClickFile("a.dat");
+    w.btnSave_Click();
+    EXPECT_EQ(texts(), QStringList{"Select Deive."});
+    EXPECT_EQ(QueryCount(db.Connection(), "SELECT COUNT(*) FROM File_Info"), 0);
+}
+
+TEST_F(RegFileWindow, RegisterListDeleteThroughTheWindow)
+{
+    frmZT640_GRegFile w(db);
+    w.DbSizeLimit = 1 << 30;
+    chooseDevice(w);
+    EXPECT_EQ(w.lblMC_Name->Caption(), "Kiln");
+    EXPECT_EQ(w.lblMC_ID->text(), "1");
+    w.File1->ClickFile("a.dat");
+    int shown = 0;
+    w.ShowModal = [&](QDialog&) { ++shown; };
+    w.btnSave_Click();
+    EXPECT_TRUE(boxes.calls().empty());
+    EXPECT_EQ(shown, 0);
+    ASSERT_EQ(w.sprdList->MaxRows(), 1);
+    EXPECT_EQ(w.sprdList->Text(1, 1), "Kiln");
+    EXPECT_EQ(w.sprdList->Text(1, 2), "a.dat");
+    EXPECT_EQ(w.sprdList->Text(1, 3), "640");
+    EXPECT_EQ(w.sprdList->Text(1, 4), "2012-03-04 05:06:07");
+    EXPECT_EQ(w.sprdList->Text(1, 5), "2012-03-04 05:06:08");
+    EXPECT_EQ(w.sprdList->Text(1, 7), "1");
+    EXPECT_EQ(QueryCount(db.Connection(), "SELECT COUNT(*) FROM CH_Data"), 2);
+
+    // The same file again with the same size: nothing happens, nothing shows.
+    w.btnSave_Click();
+    EXPECT_TRUE(boxes.calls().empty());
+    EXPECT_EQ(w.sprdList->MaxRows(), 1);
+
+    // Delete asks first; the labels keep their text afterwards.
+    w.btnDelete_Click(); // nothing clicked in the list: nothing happens
+    EXPECT_TRUE(boxes.calls().empty());
+    w.sprdList_Click(2, 1);
+    EXPECT_EQ(w.lblDB_MC->text(), "Kiln");
+    EXPECT_EQ(w.lblDB_FName->text(), "a.dat");
+    EXPECT_EQ(w.lblDB_SDT->text(), "2012-03-04 05:06:07");
+    EXPECT_EQ(w.lblDB_F_ID->text(), "1");
+    boxes.setAnswer(MsgBoxResult::No);
+    w.btnDelete_Click();
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].text, "Device:Kiln , Filename:a.dat ==> Delete?");
+    EXPECT_EQ(boxes.calls()[0].title, "Confirm");
+    EXPECT_EQ(w.sprdList->MaxRows(), 1);
+    boxes.setAnswer(MsgBoxResult::Yes);
+    w.btnDelete_Click();
+    EXPECT_EQ(w.sprdList->MaxRows(), 0);
+    EXPECT_EQ(w.lblDB_F_ID->text(), "1");
+    EXPECT_EQ(QueryCount(db.Connection(), "SELECT COUNT(*) FROM CH_Data"), 0);
+}
+
+TEST_F(RegFileWindow, ANewRegistrationOverTheLimitOpensTheBackup)
+{
+    frmZT640_GRegFile w(db);
+    chooseDevice(w);
+    w.DbSizeLimit = QFileInfo(LiveDatabasePath()).size() - 1; // the database is larger already
+    QStringList opened;
+    w.ShowModal = [&](QDialog& d) {
+        if (dynamic_cast<frmZT640_BackupDB*>(&d))
+            opened << "backup";
+    };
+    w.File1->ClickFile("a.dat");
+    w.btnSave_Click();
+    EXPECT_EQ(opened, QStringList{"backup"});
+
+    // Registering a grown file again does not look at the size.
+    ASSERT_TRUE(AppendLogRecords(data + "/a.dat", {SampleRecord(2012, 3, 4, 5, 6, 9, 3)}));
+    w.File1->ClickFile("a.dat");
+    w.btnSave_Click();
+    EXPECT_EQ(opened, QStringList{"backup"});
+    EXPECT_EQ(QueryCount(db.Connection(), "SELECT COUNT(*) FROM CH_Data"), 3);
+    EXPECT_TRUE(boxes.calls().empty());
+}
+
+TEST_F(RegFileWindow, PreviewAndBackupButtonsOpenTheirWindows)
+{
+    frmZT640_GRegFile w(db);
+    w.File1->ClickFile("B.DAT");
+    QStringList opened;
+    w.ShowModal = [&](QDialog& d) {
+        opened << d.windowTitle();
+        if (auto* view = dynamic_cast<frmZT640_FileView*>(&d)) {
+            // The view shows the chosen file with the size it had when chosen.
+            view->tmrRefresh_Timer();
+            EXPECT_EQ(view->lblFName->Caption(), data + "/B.DAT");
+            EXPECT_EQ(view->lblSize->text(), "576");
+            EXPECT_EQ(view->Records().MaxRows(), 1);
+        }
+    };
+    w.btnFileView_Click();
+    w.btnDB_Backup_Click();
+    EXPECT_EQ(opened, (QStringList{"File View", "DB Backup"}));
+    EXPECT_TRUE(boxes.calls().empty());
+}
+
+TEST_F(RegFileWindow, DriveAndFolderListsMoveTheFileList)
+{
+    frmZT640_GRegFile w(db);
+    ASSERT_TRUE(QDir().mkpath(data + "/sub"));
+    w.Dir1->Refresh();
+    // The folder chain down to the shown folder, then its subfolders.
+    QListWidgetItem* last = w.Dir1->item(w.Dir1->count() - 1);
+    EXPECT_EQ(last->data(Qt::UserRole).toString(), data + "/sub");
+    EXPECT_EQ(w.Dir1->currentItem()->data(Qt::UserRole).toString(), data);
+    emit w.Dir1->itemActivated(last);
+    EXPECT_EQ(w.Dir1->Path(), data + "/sub");
+    EXPECT_EQ(w.File1->Path(), data + "/sub");
+
+    w.Dir1->SetPath(data);
+    w.File1->ClickFile("a.dat");
+    w.Drive1->SetDrive(data); // the drive chosen again: the folder list goes to its root
+    EXPECT_EQ(w.Dir1->Path(), DriveListBox::RootOf(data));
+    EXPECT_EQ(w.File1->Path(), w.Dir1->Path());
+    EXPECT_TRUE(w.txtFSize->text().isEmpty());
+    EXPECT_FALSE(w.Dir1->SetPath(data + "/none"));
+    EXPECT_EQ(w.Dir1->Path(), DriveListBox::RootOf(data));
+}

@@ -1,0 +1,316 @@
+#include "ArchiveTestSupport.h"
+
+#include "archive/ArchiveValues.h"
+#include "archive/Registration.h"
+
+#include <QFile>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+#include <sys/stat.h>
+
+namespace {
+
+// The header of the small file: channel names and units with a quote.
+LogFileHeader SmallHeader()
+{
+    LogFileHeader h;
+    h.Model = 0x0100;
+    for (int c = 1; c <= LOG_CHANNELS; ++c) {
+        LogChannelBlock& ch = h.Channel[size_t(c - 1)];
+        ch.InputType = uint8_t(10 + c);
+        ch.Unit = c == 1 ? QStringLiteral("'C") : QStringLiteral("U%1").arg(c);
+        ch.HighLimit = 100.5f * float(c);
+        ch.LowLimit = -float(c);
+        ch.ChName = c == 2 ? QStringLiteral("Tank's T") : QStringLiteral("Channel%1").arg(c);
+        ch.DecimalPoint = uint8_t(c % 4);
+    }
+    return h;
+}
+
+// Bytes 52-63 of the Part's worked example: 05 40 00 0C 01 03 80 00 00 00 21 00.
+void SetWorkedFlags(LogRecord& r)
+{
+    r.DiBits = 0x05;
+    r.BurnoutBits = 0x40000C;
+    r.RelayBits = 0x0103;
+    r.AlarmBits = 0x800000002100ull;
+}
+
+std::vector<LogRecord> SmallRecords()
+{
+    LogRecord first = SampleRecord(2010, 6, 15, 12, 0, 0, 0.0f);
+    first.PV = {0.03125f, 7.0f, -0.0125f, 12.5f, 1e10f, 0.0f};
+    SetWorkedFlags(first);
+    LogRecord empty; // time stamp 0: skipped
+    empty.PV[0] = 99.0f;
+    LogRecord month0 = SampleRecord(2010, 0, 15, 12, 0, 1, 5.0f); // no real date: skipped
+    LogRecord last = SampleRecord(2026, 1, 2, 3, 4, 5, 0.0f);
+    last.PV = {12.34375f, -1.5f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+               3.0f, 123456.7f};
+    return {first, empty, month0, last};
+}
+
+class Registration : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.ok());
+        ASSERT_TRUE(db.OpenDB());
+        ASSERT_TRUE(db.InsertDevice("Kiln"));
+        mcId = QString::number(db.Connection().LastInsertId());
+        path = folder.file("data/LOG1.DAT");
+        ASSERT_TRUE(WriteLogFile(path, SmallHeader(), SmallRecords()));
+    }
+    RegistrationInput input(const QString& file)
+    {
+        ScannedFile scanned;
+        EXPECT_TRUE(ScanFile(file, scanned));
+        RegistrationInput in;
+        in.Path = file;
+        in.FileName = QFileInfo(file).fileName();
+        in.SizeText = scanned.SizeText;
+        in.StartText = scanned.StartText;
+        in.EndText = scanned.EndText;
+        in.MC_ID = mcId;
+        in.FileType = QStringLiteral("DAT");
+        return in;
+    }
+    std::vector<QString> rows(const char* sql) { return QueryRows(db.Connection(), QString::fromLatin1(sql)); }
+    int64_t count(const char* table)
+    {
+        return QueryCount(db.Connection(), QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table)));
+    }
+    // Nothing of any registration is in the database.
+    void expectNoTrace()
+    {
+        EXPECT_EQ(count("File_Info"), 0);
+        EXPECT_EQ(count("CH_Info"), 0);
+        EXPECT_EQ(count("CH_Data"), 0);
+    }
+
+    ArchiveFolder folder;
+    MdlADO db;
+    MsgBoxRecorder boxes;
+    QString mcId;
+    QString path;
+};
+
+} // namespace
+
+TEST(RecordFlags, WorkedExampleOfBytes52To63)
+{
+    LogRecord r;
+    SetWorkedFlags(r);
+    const QByteArray bytes = EncodeLogRecord(r);
+    ASSERT_EQ(bytes.mid(52).toHex(' '), "05 40 00 0c 01 03 80 00 00 00 21 00");
+    RecordFlagTexts t;
+    MakeRecordFlagTexts(bytes.constData(), t);
+    EXPECT_EQ(QByteArray(t.DI, 6), "000101");
+    EXPECT_EQ(QByteArray(t.BOUT, 12), "100000000030");
+    EXPECT_EQ(QByteArray(t.RELAY, 12), "000100000011");
+    EXPECT_EQ(QByteArray(t.ALM, 12), "800000002100");
+}
+
+TEST_F(Registration, ScanGivesSizeAndFirstAndLastRecordTimes)
+{
+    ScannedFile s;
+    ASSERT_TRUE(ScanFile(path, s));
+    EXPECT_EQ(s.SizeText, "768");
+    EXPECT_EQ(s.StartText, "2010-06-15 12:00:00");
+    EXPECT_EQ(s.EndText, "2026-01-02 03:04:05");
+
+    // A cut-off record at the end is no record: the end is the last whole one.
+    ASSERT_TRUE(WriteLogFile(path, SmallHeader(), SmallRecords(), EncodeLogRecord(SampleRecord(2030, 1, 1, 0, 0, 0, 1)).left(40)));
+    ASSERT_TRUE(ScanFile(path, s));
+    EXPECT_EQ(s.SizeText, "808");
+    EXPECT_EQ(s.EndText, "2026-01-02 03:04:05");
+
+    // A header alone: both times read as the time stamp 0.
+    ASSERT_TRUE(WriteLogFile(path, SmallHeader(), {}));
+    ASSERT_TRUE(ScanFile(path, s));
+    EXPECT_EQ(s.SizeText, "512");
+    EXPECT_EQ(s.StartText, "2000-00-00 00:00:00");
+    EXPECT_EQ(s.EndText, "2000-00-00 00:00:00");
+
+    // Shorter than the header, a folder, a FIFO: no log data file, nothing set.
+    ScannedFile none;
+    folder.writeText("data/short.DAT", QByteArray(511, '\0'));
+    EXPECT_FALSE(ScanFile(folder.file("data/short.DAT"), none));
+    EXPECT_FALSE(ScanFile(folder.file("data"), none));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder.file("data/fifo.DAT")).constData(), 0600), 0);
+    EXPECT_FALSE(ScanFile(folder.file("data/fifo.DAT"), none));
+    EXPECT_TRUE(none.SizeText.isEmpty());
+}
+
+TEST_F(Registration, SmallFileColumnByColumn)
+{
+    EXPECT_EQ(RegisterFile(db, input(path)), RegistrationResult::Registered);
+    EXPECT_TRUE(boxes.calls().empty());
+
+    const double sdt = *DayNumberOfText("2010-06-15 12:00:00");
+    const double edt = *DayNumberOfText("2026-01-02 03:04:05");
+    EXPECT_EQ(rows("SELECT F_ID, F_Name, F_Size, MC_ID, F_Type FROM File_Info"),
+              std::vector<QString>{"1|LOG1.DAT|768|" + mcId + "|DAT"});
+    EXPECT_EQ(rows("SELECT SDT, EDT FROM File_Info"),
+              std::vector<QString>{DecimalText(sdt) + "|" + DecimalText(edt)});
+
+    const std::vector<QString> channels = rows("SELECT F_ID, CH_NO, CH_Name, DPos, VRH, VRL, VUT, INP FROM CH_Info ORDER BY CH_NO");
+    EXPECT_EQ(channels, (std::vector<QString>{
+                            "1|1|Channel1|1|100.5|-1.0|`C|11",
+                            "1|2|Tank`s T|2|201.0|-2.0|U2|12",
+                            "1|3|Channel3|3|301.5|-3.0|U3|13",
+                            "1|4|Channel4|0|402.0|-4.0|U4|14",
+                            "1|5|Channel5|1|502.5|-5.0|U5|15",
+                            "1|6|Channel6|2|603.0|-6.0|U6|16",
+                        }));
+
+    // The empty record and the one of month 0 are not stored.
+    const std::vector<QString> data = rows(
+        "SELECT F_ID, VD01, VD02, VD03, VD04, VD05, VD06, DI, BOUT, RELAY, ALM FROM CH_Data ORDER BY PDT");
+    EXPECT_EQ(data, (std::vector<QString>{
+                        // channel 2 is in burn-out: no value
+                        "1|0.0312||-0.0125|12.5|10000000000|0|000101|100000000030|000100000011|800000002100",
+                        // values that are not finite are stored as empty text
+                        "1|12.3438|-1.5|||3|123456.7031|000000|000000000000|000000000000|000000000000",
+                    }));
+    EXPECT_EQ(rows("SELECT PDT FROM CH_Data ORDER BY PDT"),
+              (std::vector<QString>{DecimalText(sdt), DecimalText(edt)}));
+    EXPECT_EQ(DayNumberText(sdt), "2010-06-15 12:00:00");
+}
+
+TEST_F(Registration, SameFileAgainDoesNothing)
+{
+    ASSERT_EQ(RegisterFile(db, input(path)), RegistrationResult::Registered);
+    EXPECT_EQ(RegisterFile(db, input(path)), RegistrationResult::Unchanged);
+    EXPECT_TRUE(boxes.calls().empty());
+    EXPECT_EQ(count("File_Info"), 1);
+    EXPECT_EQ(count("CH_Info"), 6);
+    EXPECT_EQ(count("CH_Data"), 2);
+}
+
+TEST_F(Registration, GrownFileAddsOnlyItsNewRecords)
+{
+    ASSERT_EQ(RegisterFile(db, input(path)), RegistrationResult::Registered);
+    ASSERT_TRUE(AppendLogRecords(path, {SampleRecord(2026, 1, 2, 3, 4, 6, 1.0f), SampleRecord(2026, 1, 2, 3, 4, 7, 2.0f)}));
+    EXPECT_EQ(RegisterFile(db, input(path)), RegistrationResult::Reregistered);
+    EXPECT_TRUE(boxes.calls().empty());
+    EXPECT_EQ(count("File_Info"), 1);
+    EXPECT_EQ(count("CH_Info"), 6);
+    EXPECT_EQ(count("CH_Data"), 4);
+    EXPECT_EQ(QueryCount(db.Connection(), "SELECT COUNT(DISTINCT PDT) FROM CH_Data"), 4);
+    EXPECT_EQ(rows("SELECT F_Size FROM File_Info"), std::vector<QString>{"896"});
+    std::vector<FileListRow> list;
+    ASSERT_TRUE(db.RefreshFileList(list));
+    EXPECT_EQ(DayNumberText(list[0].SDT), "2010-06-15 12:00:00");
+    EXPECT_EQ(DayNumberText(list[0].EDT), "2026-01-02 03:04:07");
+    EXPECT_EQ(rows("SELECT VD01 FROM CH_Data ORDER BY PDT DESC LIMIT 1"), std::vector<QString>{"2"});
+}
+
+TEST_F(Registration, HeaderOnlyFileIsRefusedWithTheReport)
+{
+    ASSERT_TRUE(WriteLogFile(path, SmallHeader(), {}));
+    EXPECT_EQ(RegisterFile(db, input(path)), RegistrationResult::Failed);
+    ASSERT_EQ(boxes.calls().size(), 2u);
+    EXPECT_EQ(boxes.calls()[0].text, "[20]Not a valid date and time: 2000-00-00 00:00:00");
+    expectNoTrace();
+}
+
+TEST_F(Registration, ReadFailureHalfWayLeavesNoTrace)
+{
+    const int n = int(LogDataReader::kBlockRecords) + 500;
+    std::vector<LogRecord> many;
+    for (int i = 0; i < n; ++i)
+        many.push_back(SampleRecord(2020, 1, 1 + i / 86400, i / 3600 % 24, i / 60 % 60, i % 60, float(i)));
+    const QString big = folder.file("data/BIG.DAT");
+    ASSERT_TRUE(WriteLogFile(big, SmallHeader(), many));
+    const RegistrationInput in = input(big);
+    // The file is cut short while the first block is stored.
+    int blocks = 0;
+    const RegistrationResult r = RegisterFile(db, in, [&](qint64, qint64) {
+        if (++blocks == 1)
+            QFile::resize(big, LOG_HEADER_SIZE + 100 * LOG_RECORD_SIZE);
+    });
+    EXPECT_EQ(r, RegistrationResult::Failed);
+    ASSERT_EQ(boxes.calls().size(), 2u);
+    EXPECT_TRUE(boxes.calls()[0].text.startsWith("[10]")) << boxes.calls()[0].text.toStdString();
+    EXPECT_EQ(boxes.calls()[1].text, MdlADO::SqlInsertRecord);
+    expectNoTrace();
+
+    // A file that shrank between choosing and registering is refused too.
+    boxes.clear();
+    EXPECT_EQ(RegisterFile(db, in), RegistrationResult::Failed);
+    EXPECT_EQ(boxes.calls().size(), 2u);
+    expectNoTrace();
+}
+
+TEST_F(Registration, FullDiskLeavesTheFormerRegistrationAsItWas)
+{
+    ASSERT_EQ(RegisterFile(db, input(path)), RegistrationResult::Registered);
+    const std::vector<QString> before = rows("SELECT * FROM File_Info");
+    std::vector<LogRecord> more;
+    for (int i = 0; i < 3000; ++i)
+        more.push_back(SampleRecord(2027, 2, 1 + i / 86400, i / 3600 % 24, i / 60 % 60, i % 60, float(i)));
+    ASSERT_TRUE(AppendLogRecords(path, more));
+
+    // The database may grow by a few pages only.
+    const int64_t pages = QueryCount(db.Connection(), "PRAGMA page_count");
+    ASSERT_TRUE(db.Connection().Exec(QStringLiteral("PRAGMA max_page_count = %1").arg(pages + 4)));
+    EXPECT_EQ(RegisterFile(db, input(path)), RegistrationResult::Failed);
+    ASSERT_EQ(boxes.calls().size(), 2u);
+    EXPECT_EQ(boxes.calls()[0].text, "[13]database or disk is full");
+    EXPECT_EQ(rows("SELECT * FROM File_Info"), before);
+    EXPECT_EQ(count("CH_Info"), 6);
+    EXPECT_EQ(count("CH_Data"), 2);
+
+    // A new registration under the same limit leaves nothing at all.
+    boxes.clear();
+    const QString other = folder.file("data/LOG2.DAT");
+    ASSERT_TRUE(QFile::copy(path, other));
+    EXPECT_EQ(RegisterFile(db, input(other)), RegistrationResult::Failed);
+    EXPECT_EQ(count("File_Info"), 1);
+    EXPECT_EQ(count("CH_Data"), 2);
+
+    // Once there is room the registration goes through.
+    ASSERT_TRUE(db.Connection().Exec("PRAGMA max_page_count = 1073741823"));
+    boxes.clear();
+    EXPECT_EQ(RegisterFile(db, input(path)), RegistrationResult::Reregistered);
+    EXPECT_TRUE(boxes.calls().empty());
+    EXPECT_EQ(count("CH_Data"), 3002);
+}
+
+TEST_F(Registration, DeleteRemovesSamplesChannelsAndFileButNotTheDevice)
+{
+    ASSERT_EQ(RegisterFile(db, input(path)), RegistrationResult::Registered);
+    const QString other = folder.file("data/LOG2.DAT");
+    ASSERT_TRUE(QFile::copy(path, other));
+    ASSERT_EQ(RegisterFile(db, input(other)), RegistrationResult::Registered);
+    ASSERT_EQ(count("CH_Data"), 4);
+
+    EXPECT_TRUE(DeleteRegistration(db, "1"));
+    EXPECT_EQ(rows("SELECT F_Name FROM File_Info"), std::vector<QString>{"LOG2.DAT"});
+    EXPECT_EQ(QueryCount(db.Connection(), "SELECT COUNT(*) FROM CH_Info WHERE F_ID = 1"), 0);
+    EXPECT_EQ(QueryCount(db.Connection(), "SELECT COUNT(*) FROM CH_Data WHERE F_ID = 1"), 0);
+    EXPECT_EQ(count("CH_Data"), 2);
+    EXPECT_EQ(count("MC_Info"), 1);
+    EXPECT_TRUE(boxes.calls().empty());
+
+    // A failing step deletes nothing at all.
+    ASSERT_TRUE(db.Connection().Exec("DROP TABLE CH_Info"));
+    EXPECT_FALSE(DeleteRegistration(db, "2"));
+    EXPECT_EQ(boxes.calls().size(), 2u);
+    EXPECT_EQ(count("CH_Data"), 2);
+    EXPECT_EQ(count("File_Info"), 1);
+}
+
+TEST_F(Registration, SameFileNameForAnotherDeviceIsItsOwnRegistration)
+{
+    ASSERT_EQ(RegisterFile(db, input(path)), RegistrationResult::Registered);
+    ASSERT_TRUE(db.InsertDevice("Dryer"));
+    RegistrationInput in = input(path);
+    in.MC_ID = QString::number(db.Connection().LastInsertId());
+    in.FileType = "ZTD";
+    EXPECT_EQ(RegisterFile(db, in), RegistrationResult::Registered);
+    EXPECT_EQ(rows("SELECT F_ID, F_Type FROM File_Info ORDER BY F_ID"), (std::vector<QString>{"1|DAT", "2|ZTD"}));
+    EXPECT_EQ(count("CH_Data"), 4);
+}
