@@ -161,6 +161,20 @@ TEST_F(ArchiveStatements, TimesKeepTheirTextThroughTheDatabase)
     // 2000-01-01 and 2010-06-15 12:00 are stored as the day numbers of the calendar.
     EXPECT_EQ(QueryRows(ado.Connection(), "SELECT SDT FROM File_Info ORDER BY SDT LIMIT 2"),
               (std::vector<QString>{"36526.0", "40344.5"}));
+    // A stored time a hair below a whole second (as another program may have
+    // computed it) reads as that second.
+    ASSERT_TRUE(ado.Connection().Exec("UPDATE File_Info SET EDT = 40344.5 - 1e-9 WHERE SDT = 40344.5"));
+    std::vector<FileListRow> rows;
+    ASSERT_TRUE(ado.RefreshFileList(rows));
+    bool seen = false;
+    for (const FileListRow& r : rows) {
+        if (r.SDT == 40344.5) {
+            EXPECT_LT(r.EDT, r.SDT);
+            EXPECT_EQ(DayNumberText(r.EDT), "2010-06-15 12:00:00");
+            seen = true;
+        }
+    }
+    EXPECT_TRUE(seen);
     EXPECT_TRUE(boxes.calls().empty());
 }
 
