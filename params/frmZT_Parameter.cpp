@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -154,6 +155,10 @@ frmZT_Parameter::frmZT_Parameter(ZtProgram& program, LinkEngine* link, QWidget* 
     connect(&tmrRefresh, &QTimer::timeout, this, &frmZT_Parameter::tmrRefresh_Timer);
     buildControls();
     Form_Load();
+    // Descriptions readable at a glance; the common value takes the rest.
+    sprdPView->setColumnWidth(0, 250);
+    sprdPView->horizontalHeader()->setStretchLastSection(true);
+    sprdP_CHView->setColumnWidth(0, 220);
 }
 
 frmZT_Parameter::~frmZT_Parameter()
