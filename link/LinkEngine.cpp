@@ -557,7 +557,7 @@ void LinkEngine::mOnlinePortOpen_Click()
     mon.ClearRange(2, 1, mon.MaxCols(), mon.MaxRows());
     comm_.PendingCommand = CMD_SCAN;
     comm_.ForcedPollIndex = 0;
-    prog_.ZT.TrendCount = 0;
+    prog_.Mon.TrendCount = 0; // the trend window starts its history again
     FailureStreak = 0;
     scanning_ = true;
     ArmTx();

@@ -57,5 +57,4 @@ struct mdlComm {
 struct mdlZT640 {
     int32_t ChannelCount = 6; // input channels of the selected recorder
     bool ParamReadDone = false; // set when the silent parameter read ends; cleared by the clock window
-    int32_t TrendCount = 0; // samples in the trend window's history; restarts when the port opens
 };
