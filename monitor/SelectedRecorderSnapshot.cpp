@@ -1,0 +1,193 @@
+#include "monitor/SelectedRecorderSnapshot.h"
+
+#include "params/ChannelPalette.h"
+#include "params/InputTypes.h"
+#include "platform/NumberText.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr int kUnitUser = 5;
+
+bool Bit(int32_t word, int bit)
+{
+    return (uint32_t(word) >> bit) & 1u;
+}
+
+} // namespace
+
+QString ChFormatOf(const QString& fpLocateCell)
+{
+    const double n = LeadingNumber(fpLocateCell);
+    if (!(n > 0.0))
+        return QStringLiteral("0");
+    const int64_t zeros = std::clamp<int64_t>(RoundHalfEven(n), 0, kMaxFormatDecimals);
+    return QStringLiteral("0.") + QString(int(zeros), QLatin1Char('0'));
+}
+
+int FormatDecimals(const QString& format)
+{
+    const int point = format.indexOf(QLatin1Char('.'));
+    if (point < 0)
+        return 0;
+    int zeros = 0;
+    for (int i = point + 1; i < format.size() && format[i] == QLatin1Char('0'); ++i)
+        ++zeros;
+    return std::min(zeros, kMaxFormatDecimals);
+}
+
+QString FormatWithChFormat(double value, const QString& format)
+{
+    return FormatDecimal(value, FormatDecimals(format));
+}
+
+std::optional<QString> BurnoutDashes(const QString& format)
+{
+    if (format == QLatin1String("0.0"))
+        return QStringLiteral("----.-");
+    if (format == QLatin1String("0.00"))
+        return QStringLiteral("---.--");
+    if (format == QLatin1String("0.000"))
+        return QStringLiteral("--.---");
+    return std::nullopt;
+}
+
+QString UnitTextOf(const Grid& sprdP_CH, int channel)
+{
+    const double code = LeadingNumber(sprdP_CH.Text(MonitorRow::UNIT_MODE, channel));
+    if (code == 1.0)
+        return QStringLiteral("mV");
+    if (code == 2.0)
+        return QStringLiteral("%");
+    if (code == 3.0)
+        return QStringLiteral("°C");
+    if (code == 4.0)
+        return QStringLiteral("°F");
+    if (code == double(kUnitUser))
+        return sprdP_CH.Text(MonitorRow::UNIT_NAME, channel);
+    return QStringLiteral("V");
+}
+
+OleColor ChannelColourOf(const QString& colorCell)
+{
+    const double n = LeadingNumber(colorCell);
+    if (n != std::floor(n))
+        return kWhite;
+    return PaletteColor(RoundHalfEven(n));
+}
+
+std::optional<int32_t> CellWord(const QString& text)
+{
+    const int64_t v = WholeNumberText(text);
+    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+        return std::nullopt;
+    return int32_t(v);
+}
+
+QString ThreeDigitText(int64_t value)
+{
+    QString digits = IntText(value);
+    const bool negative = digits.startsWith(QLatin1Char('-'));
+    if (negative)
+        digits.remove(0, 1);
+    digits = digits.rightJustified(3, QLatin1Char('0'));
+    return negative ? QLatin1Char('-') + digits : digits;
+}
+
+SelectedRecorderSnapshot ReadSelectedRecorderSnapshot(const LiveTables& tables, int selectedIndex,
+                                                      std::array<QString, mdlMonitor::kChannels>& chFormat)
+{
+    SelectedRecorderSnapshot s;
+    const Grid& cache = tables.sprdP_CH;
+    const Grid& mon = tables.sprdMon;
+
+    // 1. Channel settings, each channel completely before the next.
+    for (int ch = 0; ch < kMonitorChannels; ++ch) {
+        const int col = ch + 1;
+        ChannelSnapshot& c = s.ch[size_t(ch)];
+        c.format = ChFormatOf(cache.Text(MonitorRow::FP_LOCATE, col));
+        chFormat[size_t(ch)] = c.format;
+        c.unit = UnitTextOf(cache, col);
+        c.rangeMax = FormatWithChFormat(LeadingNumber(cache.Text(MonitorRow::DISP_RANGE_MAX, col)), c.format);
+        c.rangeMin = FormatWithChFormat(LeadingNumber(cache.Text(MonitorRow::DISP_RANGE_MIN, col)), c.format);
+        // The middle of the range as displayed, so of the rounded limits.
+        c.rangeMid = FormatWithChFormat((LeadingNumber(c.rangeMax) + LeadingNumber(c.rangeMin)) / 2.0, c.format);
+        c.colour = ChannelColourOf(cache.Text(MonitorRow::COLOR, col));
+    }
+
+    // 2. The selected recorder's row.
+    // An index outside the list reads as empty cells (never the heading row).
+    const int row = selectedIndex >= 0 && selectedIndex < mon.MaxRows() ? selectedIndex + 1 : -1;
+    auto cell = [&](int col) { return mon.Text(row, col); };
+
+    // 3. Date and time: the text is a date, one blank and a time.
+    const QString dateTime = cell(MonitorCol::DateTime);
+    if (dateTime.size() > 3) {
+        const QStringList pieces = dateTime.split(QLatin1Char(' '));
+        s.date = pieces[0];
+        if (pieces.size() > 1)
+            s.time = pieces[1];
+    }
+
+    // 4. Burn-out: two bits per channel.
+    const std::optional<int32_t> burnout = CellWord(cell(MonitorCol::BurnOut1to6));
+    if (burnout) {
+        for (int ch = 0; ch < kMonitorChannels; ++ch)
+            s.ch[size_t(ch)].burnout = Bit(*burnout, 2 * ch) || Bit(*burnout, 2 * ch + 1);
+    }
+
+    // 5-6. Any alarm of any channel.
+    const std::optional<int32_t> alarms[] = {CellWord(cell(MonitorCol::Alarm9to12)),
+                                             CellWord(cell(MonitorCol::Alarm5to8)),
+                                             CellWord(cell(MonitorCol::Alarm1to4))};
+    if (alarms[0] && alarms[1] && alarms[2]) {
+        s.anyAlarm = *alarms[0] > 0 || *alarms[1] > 0 || *alarms[2] > 0;
+        s.alarmIcon = *s.anyAlarm ? kSoundOnIcon : kSoundOffIcon;
+        s.alarmBack = *s.anyAlarm ? kAlarmOnBack : kAlarmOffBack;
+    }
+
+    // 7-8. Digital inputs and the memory icon.
+    const std::optional<int32_t> sdDi = CellWord(cell(MonitorCol::SdDi));
+    if (sdDi) {
+        for (int i = 0; i < kMonitorChannels; ++i)
+            s.lamps[size_t(i)] = Bit(*sdDi, i) ? kLampOn : kLampOff;
+        if (!Bit(*sdDi, 15))
+            s.memoryIcon = kMemNoCardIcon;
+        else
+            s.memoryIcon = LeadingNumber(cell(MonitorCol::RecordStatus)) > 0.0 ? kMemRecordingIcon : kMemCardIcon;
+    }
+
+    // 9. Card use in percent of its size; the internal memory as it stands.
+    const float total = float(LeadingNumber(cell(MonitorCol::SdcTotal)));
+    const float used = float(LeadingNumber(cell(MonitorCol::SdcUsed)));
+    const float ratio = used / total * 100.0f;
+    if (total != 0.0f && std::isfinite(ratio))
+        s.sdcRatio = ThreeDigitText(RoundHalfEven(ratio));
+    if (const std::optional<int32_t> memory = CellWord(cell(MonitorCol::IntMemoryUsed)))
+        s.memRatio = ThreeDigitText(*memory);
+
+    // 10. Values.
+    for (int ch = 0; ch < kMonitorChannels; ++ch) {
+        ChannelSnapshot& c = s.ch[size_t(ch)];
+        if (!c.burnout)
+            continue;
+        if (*c.burnout) {
+            c.valueText = BurnoutDashes(c.format);
+            c.valueStore = PV_BURNOUT;
+        } else {
+            const double v = LeadingNumber(cell(MonitorCol::Pv01 + ch));
+            c.valueText = FormatWithChFormat(v, c.format);
+            c.valueStore = v;
+        }
+    }
+    return s;
+}
+
+SelectedRecorderSnapshot ReadSelectedRecorderSnapshot(ZtProgram& program)
+{
+    return ReadSelectedRecorderSnapshot(program.Tables, program.Comm.SelectedIndex, program.Mon.ChFormat);
+}
