@@ -38,7 +38,9 @@ struct PtyRig {
         window = std::make_unique<frmZT_Main>(*prog);
         window->EndProgram = [] {};
         link = &window->AdoptLink(std::make_unique<LinkEngine>(*prog));
-        link->SetReplyTimeout(150); // recorder 2 is listed but silent
+        // Recorder 2 is listed but silent: the scan waits out its three
+        // time-outs at the program's own reply time-out, which a loaded
+        // machine never mistakes for a late reply of the others.
     }
     ~PtyRig() { window.reset(); }
 
@@ -46,7 +48,7 @@ struct PtyRig {
     void OpenAndPoll()
     {
         window->mOnlinePortOpen_Click();
-        ASSERT_TRUE(WaitFor([&] { return prog->ZT.ParamReadDone; }, 8000));
+        ASSERT_TRUE(WaitFor([&] { return prog->ZT.ParamReadDone; }, 15000));
         ASSERT_TRUE(WaitFor([&] { return Mon(1, 2) == "10" && Mon(3, 2) == "10"; }, 5000));
     }
     QString Mon(int row, int col) const { return prog->Tables.sprdMon.Text(row, col); }
