@@ -52,6 +52,7 @@ void SetupHeaderGrid(Grid& g)
     g.SetMaxCols(kHeaderCols);
     g.SetMaxRows(1);
     g.SetColHeaderRows(1);
+    g.AddSpan(0, 0, 2, 1); // above the row number
     g.SetText(0, kHeaderColModel, QStringLiteral("MODEL"));
     g.AddSpan(0, kHeaderColModel, 2, 1);
     g.SetText(0, kHeaderColVersion, QStringLiteral("FILE VERSION"));

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -43,10 +44,14 @@ frmZT640_FileView::frmZT640_FileView(const FileViewSource& source, QWidget* pare
     top->addWidget(lblSize);
     top->addWidget(new QLabel(QStringLiteral("bytes"), this));
 
+    // The header grid shows its one row whole; the record grid's flag
+    // columns are narrow, its value columns wider.
     sprdHeader->horizontalHeader()->setDefaultSectionSize(90);
-    sprdHeader->setFixedHeight(3 * sprdHeader->HeaderRowHeight() + 2 * sprdHeader->verticalHeader()->defaultSectionSize());
+    sprdHeader->setFixedHeight(2 * sprdHeader->HeaderRowHeight() + sprdHeader->verticalHeader()->defaultSectionSize()
+                               + sprdHeader->horizontalScrollBar()->sizeHint().height() + 2 * sprdHeader->frameWidth());
     sprdDAT->horizontalHeader()->setDefaultSectionSize(28);
     sprdDAT->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    sprdDAT->setWordWrap(false);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -82,7 +87,8 @@ void frmZT640_FileView::Form_Load()
     FileView::SetupRecordHeadings(headings_);
     sprdHeader->SetGrid(&header_);
     sprdDAT->SetGrid(&headings_, &records_);
-    sprdDAT->setColumnWidth(FileView::kColTime - 1, 130);
+    sprdDAT->setColumnWidth(FileView::kColTime - 1,
+                            sprdDAT->fontMetrics().horizontalAdvance(QStringLiteral("2000-00-00 00:00:00")) + 12);
     for (int c = 0; c < 12; ++c)
         sprdDAT->setColumnWidth(FileView::kColPV - 1 + c, 70);
     // Loading starts once the window is up.
