@@ -86,9 +86,15 @@ void MdlADO::CloseDB()
 
 void MdlADO::ReportError(const DbError& error) const
 {
+    // The arrow while the report shows, also inside a longer piece of work.
+    const bool busy = qobject_cast<QApplication*>(QCoreApplication::instance()) && QApplication::overrideCursor();
+    if (busy)
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
     MsgBox(QStringLiteral("[") + QString::number(error.Number) + QStringLiteral("]") + error.Description,
            MsgBoxStyle::OkOnly, QString(), ReportParent);
     MsgBox(error.Sql, MsgBoxStyle::OkOnly, QString(), ReportParent);
+    if (busy)
+        QApplication::restoreOverrideCursor();
 }
 
 bool MdlADO::Run(const QString& sql, std::initializer_list<DbValue> values, const RowHandler& onRow)

@@ -8,6 +8,8 @@
 #include "platform/GradientLabel.h"
 #include "platform/Grid.h"
 
+#include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -249,4 +251,22 @@ TEST_F(RegFileWindow, DriveAndFolderListsMoveTheFileList)
     EXPECT_TRUE(w.txtFSize->text().isEmpty());
     EXPECT_FALSE(w.Dir1->SetPath(data + "/none"));
     EXPECT_EQ(w.Dir1->Path(), DriveListBox::RootOf(data));
+}
+
+TEST_F(RegFileWindow, ShowsTheChosenDeviceOnItsGradient)
+{
+    frmZT640_GRegFile w(db);
+    chooseDevice(w);
+    w.show();
+    QApplication::processEvents();
+    const QImage shot = w.lblMC_Name->grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    // The gradient starts dark blue at the left and ends light at the right.
+    const QColor left = shot.pixelColor(2, shot.height() - 3);
+    const QColor right = shot.pixelColor(shot.width() - 3, shot.height() - 3);
+    EXPECT_GT(left.blue(), left.red() + 60);
+    EXPECT_GT(right.red(), left.red() + 100);
+    // The file list shows its rows.
+    ASSERT_TRUE(w.File1->ClickFile("a.dat"));
+    EXPECT_EQ(w.File1->FileName(), "a.dat");
 }

@@ -3,6 +3,8 @@
 #include "archive/ArchiveValues.h"
 #include "archive/Registration.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QFile>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -313,4 +315,19 @@ TEST_F(Registration, SameFileNameForAnotherDeviceIsItsOwnRegistration)
     EXPECT_EQ(RegisterFile(db, in), RegistrationResult::Registered);
     EXPECT_EQ(rows("SELECT F_ID, F_Type FROM File_Info ORDER BY F_ID"), (std::vector<QString>{"1|DAT", "2|ZTD"}));
     EXPECT_EQ(count("CH_Data"), 4);
+}
+
+TEST_F(Registration, TheReportShowsTheArrowAndTheHourglassEndsWithTheWork)
+{
+    std::vector<int> shapes;
+    const MsgBoxHandler previous = SetMsgBoxHandler([&](const MsgBoxCall&) {
+        const QCursor* c = QApplication::overrideCursor();
+        shapes.push_back(c ? int(c->shape()) : -1);
+        return MsgBoxResult::Ok;
+    });
+    ASSERT_TRUE(WriteLogFile(path, SmallHeader(), {}));
+    EXPECT_EQ(RegisterFile(db, input(path)), RegistrationResult::Failed);
+    SetMsgBoxHandler(previous);
+    EXPECT_EQ(shapes, (std::vector<int>{Qt::ArrowCursor, Qt::ArrowCursor}));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
