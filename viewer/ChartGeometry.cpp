@@ -6,7 +6,7 @@ namespace Chart {
 
 int Pixels(double twips)
 {
-    return int(std::nearbyint(twips / kTwipsPerPixel));
+    return int(RoundEven(twips / kTwipsPerPixel));
 }
 
 QRect PixelRect(int left, int top, int width, int height)
@@ -32,7 +32,7 @@ bool TimeWindowUsable(double S, double E)
 double TimeToX(double t, double S, double E)
 {
     const double scale = kAxisWidth / ((E - S) * 86400.0);
-    return std::nearbyint((t - S) * 86400.0 * scale);
+    return RoundEven((t - S) * 86400.0 * scale);
 }
 
 double XToTime(double x, double S, double E)
@@ -43,11 +43,6 @@ double XToTime(double x, double S, double E)
 bool ScaleUsable(double low, double high)
 {
     return std::isfinite(low) && std::isfinite(high) && low != high;
-}
-
-double ValueToY(double v, double low, double high)
-{
-    return std::nearbyint(kBottom - double(kBottom - kTop) * (v - low) / (high - low));
 }
 
 double YToValue(double y, double low, double high)

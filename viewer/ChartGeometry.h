@@ -41,6 +41,17 @@ constexpr int kTicks = 48;
 constexpr int kMarkerSize = 135;
 constexpr int kCursorBoxTop = 6720;
 
+// The nearest whole number, a half going to the even one (what nearbyint
+// gives in the default rounding mode), without a library call: the chart
+// rounds every point it draws.
+inline double RoundEven(double x)
+{
+    constexpr double kShift = 6755399441055744.0; // 1.5 * 2^52
+    if (x > -2251799813685248.0 && x < 2251799813685248.0) // |x| < 2^51
+        return (x + kShift) - kShift;
+    return x >= 4503599627370496.0 || x <= -4503599627370496.0 || x != x ? x : __builtin_nearbyint(x);
+}
+
 // Twips to pixels: the nearest pixel (a half going to the even one).
 int Pixels(double twips);
 QRect PixelRect(int left, int top, int width, int height);
@@ -59,7 +70,10 @@ double XToTime(double x, double S, double E);
 // Value <-> y for a scale Low..High (Low at y 6600, High at y 600), a whole
 // twip, unclamped. Unusable when Low equals High.
 bool ScaleUsable(double low, double high);
-double ValueToY(double v, double low, double high);
+inline double ValueToY(double v, double low, double high)
+{
+    return RoundEven(kBottom - double(kBottom - kTop) * (v - low) / (high - low));
+}
 double YToValue(double y, double low, double high);
 
 // y of tick m (0..47) of a scale: every multiple of 120 from 120 to 7080

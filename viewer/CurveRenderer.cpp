@@ -14,7 +14,7 @@ namespace {
 // is such a point).
 constexpr double kFar = 1e18;
 
-double Clamp(double c)
+inline double Clamp(double c)
 {
     if (std::isnan(c))
         return 0.0;
@@ -22,9 +22,11 @@ double Clamp(double c)
 }
 
 // Pixel of a twip position, as a whole number held in a double.
-double PixelOf(double twips)
+inline double PixelOf(double twips)
 {
-    return Clamp(std::nearbyint(twips / Chart::kTwipsPerPixel));
+    // A twip count is a whole number: its fifteenth never lies near a half, so
+    // multiplying by the reciprocal rounds exactly as dividing would.
+    return Clamp(Chart::RoundEven(twips * (1.0 / Chart::kTwipsPerPixel)));
 }
 
 struct Mapping {
@@ -36,10 +38,10 @@ struct Mapping {
         , scale(Chart::kAxisWidth / ((spec.end - spec.start) * 86400.0))
     {
     }
-    double X(double t) const { return PixelOf(std::nearbyint((t - S) * 86400.0 * scale)); }
+    double X(double t) const { return PixelOf(Chart::RoundEven((t - S) * 86400.0 * scale)); }
 };
 
-double YPixel(double v, const CurveChannel& ch)
+inline double YPixel(double v, const CurveChannel& ch)
 {
     return PixelOf(Chart::ValueToY(v, ch.low, ch.high));
 }
@@ -79,6 +81,22 @@ public:
                 return;
             }
             Sweep(x0, y0, x1, y1, W_, H_, false);
+        } else if (x0 == x1) {
+            Vertical(x0, std::min(y0, y1), std::max(y0, y1));
+        } else if (std::fabs(dx) == 1.0 && std::fabs(dy) <= kSmallBound) {
+            // A steep step to the next column (the join of two columns'
+            // samples): the rows of the first half stay in the first column.
+            // The same pixels as the sweep below gives.
+            if (y0 > y1) {
+                std::swap(x0, x1);
+                std::swap(y0, y1);
+            }
+            const int64_t d = int64_t(y1) - int64_t(y0);
+            // Rows y0 + t with 2t < d (x1 right of x0) or 2t <= d (x1 left)
+            // belong to x0, the rest to x1.
+            const int64_t split = x1 > x0 ? (d + 1) / 2 : d / 2 + 1;
+            Vertical(x0, y0, y0 + double(split - 1));
+            Vertical(x1, y0 + double(split), y1);
         } else {
             if (y0 > y1) {
                 std::swap(x0, x1);
@@ -93,6 +111,25 @@ private:
     {
         if (x >= -width_ && x < W_ + width_ && y >= -width_ && y < H_ + width_)
             Stamp(int(x), int(y));
+    }
+
+    // A column of pixels from y0 down to y1 (y0 < y1).
+    void Vertical(double x, double y0, double y1)
+    {
+        if (x < -width_ || x >= W_ + width_)
+            return;
+        const int from = int(std::max(y0, double(-width_)));
+        const int to = int(std::min(y1, double(H_ - 1 + width_)));
+        if (width_ == 1) {
+            const int top = std::max(from, 0);
+            const int bottom = std::min(to, H_ - 1);
+            uchar* p = bits_ + qsizetype(top) * stride_ + qsizetype(x) * qsizetype(sizeof(QRgb));
+            for (int y = top; y <= bottom; ++y, p += stride_)
+                *reinterpret_cast<QRgb*>(p) = argb_;
+            return;
+        }
+        for (int y = from; y <= to; ++y)
+            Stamp(int(x), y);
     }
 
     // a: the major axis (a0 < a1), b: the minor one; majorSize / minorSize
@@ -124,15 +161,23 @@ private:
         // division: q and r are that quotient and remainder.
         const int64_t d = int64_t(a1) - int64_t(a0);
         const int64_t db = int64_t(b1) - int64_t(b0);
-        const __int128 n = __int128(int64_t(first) - int64_t(a0)) * 2 * db + d;
-        __int128 q = n / (2 * d);
-        __int128 r = n % (2 * d);
+        int64_t q, r;
+        if (std::fabs(a0) <= kSmallBound && std::fabs(a1) <= kSmallBound && std::fabs(b0) <= kSmallBound
+            && std::fabs(b1) <= kSmallBound) {
+            const int64_t n = (int64_t(first) - int64_t(a0)) * 2 * db + d;
+            q = n / (2 * d);
+            r = n % (2 * d);
+        } else {
+            const __int128 n = __int128(int64_t(first) - int64_t(a0)) * 2 * db + d;
+            q = int64_t(n / (2 * d));
+            r = int64_t(n % (2 * d));
+        }
         if (r < 0) {
             r += 2 * d;
             --q;
         }
-        int64_t b = int64_t(b0) + int64_t(q);
-        int64_t rem = int64_t(r);
+        int64_t b = int64_t(b0) + q;
+        int64_t rem = r;
         const int64_t twoD = 2 * d;
         const int64_t twoDb = 2 * db;
         for (int a = first; a <= last; ++a) {
@@ -149,6 +194,7 @@ private:
     }
 
     static constexpr double kExactBound = 1099511627776.0; // 2^40
+    static constexpr double kSmallBound = 536870912.0;     // 2^29: products stay within 64 bits
 
     static double MinorApprox(int a, double a0, double b0, double a1, double b1)
     {
@@ -158,6 +204,11 @@ private:
 
     void Stamp(int x, int y)
     {
+        if (width_ == 1) {
+            if (unsigned(x) < unsigned(W_) && unsigned(y) < unsigned(H_))
+                reinterpret_cast<QRgb*>(bits_ + qsizetype(y) * stride_)[x] = argb_;
+            return;
+        }
         for (int oy = 0; oy < width_; ++oy) {
             const int py = y - lead_ + oy;
             if (py < 0 || py >= H_)
@@ -179,6 +230,34 @@ private:
     int width_;
     int lead_;
 };
+
+// From v[i] (a value) up to the first missing value before end: the lowest
+// and highest value; returns where the run stopped. Two values a step keep
+// the comparisons from waiting on each other.
+int ScanRun(const double* v, int i, int end, double& lo, double& hi)
+{
+    double lo0 = v[i], hi0 = lo0, lo1 = lo0, hi1 = lo0;
+    for (++i; i + 1 < end; i += 2) {
+        const double a = v[i];
+        const double b = v[i + 1];
+        if (a == NO_VALUE || b == NO_VALUE)
+            break;
+        lo0 = a < lo0 ? a : lo0;
+        hi0 = a > hi0 ? a : hi0;
+        lo1 = b < lo1 ? b : lo1;
+        hi1 = b > hi1 ? b : hi1;
+    }
+    for (; i < end; ++i) {
+        const double a = v[i];
+        if (a == NO_VALUE)
+            break;
+        lo0 = a < lo0 ? a : lo0;
+        hi0 = a > hi0 ? a : hi0;
+    }
+    lo = lo1 < lo0 ? lo1 : lo0;
+    hi = hi1 > hi0 ? hi1 : hi0;
+    return i;
+}
 
 bool Drawable(const CurveChannel& ch)
 {
@@ -240,11 +319,23 @@ void RenderCurves(QImage& image, const SampleStore& store, const CurveSpec& spec
 
     // bounds[c - colLo]: the first sample whose column is c or further right.
     const std::vector<double>& t = store.SampleTime;
+    // The columns are found from left to right, each by a search that
+    // gallops from the last one: a few steps a column, however many samples
+    // lie outside the image or inside one column.
     std::vector<int> bounds(size_t(colHi - colLo + 2));
-    int from = 0;
+    int from = int(std::partition_point(t.begin(), t.end(), [&](double time) { return map.X(time) < colLo; }) - t.begin());
     for (int c = colLo; c <= colHi + 1; ++c) {
-        const auto it = std::partition_point(t.begin() + from, t.end(), [&](double time) { return map.X(time) < c; });
-        from = int(it - t.begin());
+        int step = 1;
+        int hi = from;
+        while (hi < n && map.X(t[size_t(hi)]) < c) {
+            from = hi + 1;
+            hi = from + step;
+            step *= 2;
+            if (hi > n)
+                hi = n;
+        }
+        from = int(std::partition_point(t.begin() + from, t.begin() + hi, [&](double time) { return map.X(time) < c; })
+                   - t.begin());
         bounds[size_t(c - colLo)] = from;
     }
     const int first = bounds.front();
@@ -282,21 +373,27 @@ void RenderCurves(QImage& image, const SampleStore& store, const CurveSpec& spec
             start(map.X(t[size_t(first - 1)]), v[size_t(first - 1)]);
         for (int c = colLo; c <= colHi; ++c) {
             const int end = bounds[size_t(c - colLo + 1)];
-            for (int i = bounds[size_t(c - colLo)]; i < end; ++i) {
-                const double value = v[size_t(i)];
-                if (value == NO_VALUE) {
+            int i = bounds[size_t(c - colLo)];
+            while (i < end) {
+                if (v[size_t(i)] == NO_VALUE) {
                     flush();
                     have = false;
-                } else if (have && runX == c) {
-                    runLastValue = value;
-                    runMin = std::min(runMin, value);
-                    runMax = std::max(runMax, value);
-                    ++runLength;
-                } else if (have) {
-                    joinTo(c, value);
-                } else {
-                    start(c, value);
+                    ++i;
+                    continue;
                 }
+                // The samples up to the next missing value: one pass finds
+                // their lowest and highest value; they are one run.
+                const int from = i;
+                double lo, hi;
+                i = ScanRun(v.data(), i, end, lo, hi);
+                if (have)
+                    joinTo(c, v[size_t(from)]);
+                else
+                    start(c, v[size_t(from)]);
+                runLastValue = v[size_t(i - 1)];
+                runMin = lo;
+                runMax = hi;
+                runLength = i - from;
             }
         }
         if (have && last < n && v[size_t(last)] != NO_VALUE)

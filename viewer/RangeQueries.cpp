@@ -4,25 +4,32 @@
 #include "archive/Hourglass.h"
 #include "archive/MdlADO.h"
 #include "platform/NumberText.h"
+#include "viewer/ChartGeometry.h"
 
 #include <charconv>
 #include <cmath>
 #include <sqlite3.h>
 
 namespace ViewerSql {
-const char* const FirstTime = "SELECT MIN(A.PDT) FROM CH_Data A, File_Info B "
-                              "WHERE A.F_ID = B.F_ID AND B.MC_ID = ? AND A.PDT BETWEEN ? AND ?";
-const char* const LastTime = "SELECT MAX(A.PDT) FROM CH_Data A, File_Info B "
-                             "WHERE A.F_ID = B.F_ID AND B.MC_ID = ? AND A.PDT BETWEEN ? AND ?";
-const char* const DeviceRange = "SELECT MIN(A.PDT), MAX(A.PDT) FROM CH_Data A, File_Info B "
-                                "WHERE A.F_ID = B.F_ID AND B.MC_ID = ?";
+// The first and last times ask each file of the device for its own first or
+// last time in the range: the archive keeps a file's samples in time order,
+// so each answer is one seek, however many samples the files hold.
+const char* const FirstTime =
+    "SELECT MIN((SELECT A.PDT FROM CH_Data A WHERE A.F_ID = B.F_ID AND A.PDT BETWEEN ? AND ? "
+    "ORDER BY A.PDT LIMIT 1)) FROM File_Info B WHERE B.MC_ID = ?";
+const char* const LastTime =
+    "SELECT MAX((SELECT A.PDT FROM CH_Data A WHERE A.F_ID = B.F_ID AND A.PDT BETWEEN ? AND ? "
+    "ORDER BY A.PDT DESC LIMIT 1)) FROM File_Info B WHERE B.MC_ID = ?";
+const char* const DeviceRange =
+    "SELECT MIN((SELECT A.PDT FROM CH_Data A WHERE A.F_ID = B.F_ID ORDER BY A.PDT LIMIT 1)), "
+    "MAX((SELECT A.PDT FROM CH_Data A WHERE A.F_ID = B.F_ID ORDER BY A.PDT DESC LIMIT 1)) "
+    "FROM File_Info B WHERE B.MC_ID = ?";
 const char* const ChannelInfo =
     "SELECT CH_NO, CH_Name, DPos, VRH, VRL, VUT FROM CH_Info WHERE F_ID IN "
     "(SELECT F_ID FROM File_Info WHERE MC_ID = ? AND SDT = "
     "(SELECT MAX(SDT) FROM File_Info WHERE MC_ID = ? AND SDT BETWEEN ? AND ?)) "
     "ORDER BY CH_NO, F_ID";
-const char* const ReadOutTime = "SELECT MAX(A.PDT) FROM CH_Data A, File_Info B "
-                                "WHERE A.F_ID = B.F_ID AND B.MC_ID = ? AND A.PDT BETWEEN ? AND ?";
+const char* const ReadOutTime = LastTime;
 const char* const Samples = "SELECT A.PDT, A.VD01, A.VD02, A.VD03, A.VD04, A.VD05, A.VD06 "
                             "FROM CH_Data A, File_Info B "
                             "WHERE A.F_ID = B.F_ID AND B.MC_ID = ? AND A.PDT BETWEEN ? AND ? ORDER BY A.PDT";
@@ -41,6 +48,38 @@ double LeadingNumberOfBytes(const char* text, int length)
         ++q;
     if (q >= end || *q < '0' || *q > '9')
         return 0.0; // no digit where the number would start: no number
+    // The usual form (a few digits, a point, a few digits, no exponent) is
+    // read directly: its digits as a whole number divided by a power of ten,
+    // both exact in a double, give the correctly rounded value, as the
+    // general reader would.
+    {
+        static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const char* c = p;
+        const bool negative = c < end && *c == '-';
+        if (negative)
+            ++c;
+        uint64_t digits = 0;
+        int count = 0;
+        int decimals = 0;
+        bool point = false;
+        for (; c < end; ++c) {
+            if (*c >= '0' && *c <= '9') {
+                digits = digits * 10 + uint64_t(*c - '0');
+                ++count;
+                decimals += point;
+            } else if (*c == '.' && !point) {
+                point = true;
+            } else {
+                break;
+            }
+        }
+        const bool exponent = c < end && (*c == 'e' || *c == 'E');
+        if (!exponent && count <= 15 && decimals <= 15) {
+            const double value = double(digits) / kPow10[decimals];
+            return negative ? -value : value;
+        }
+    }
     double value = 0.0;
     const auto r = std::from_chars(p, end, value, std::chars_format::general);
     if (r.ec != std::errc() || !std::isfinite(value))
@@ -114,43 +153,25 @@ public:
         }
     }
     // A time field as a day number: its leading number, 0 for NULL or text
-    // without one.
+    // without one (the engine's own reading of a text gives just that).
     double day(int column) const
     {
-        switch (sqlite3_column_type(stmt_, column)) {
-        case SQLITE_FLOAT:
-        case SQLITE_INTEGER: {
-            const double d = sqlite3_column_double(stmt_, column);
-            return std::isfinite(d) ? d : 0.0;
-        }
-        case SQLITE_NULL: return 0.0;
-        default: {
-            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-            return t ? LeadingNumberOfBytes(t, sqlite3_column_bytes(stmt_, column)) : 0.0;
-        }
-        }
+        const double d = sqlite3_column_double(stmt_, column);
+        return std::isfinite(d) ? d : 0.0;
     }
-    // A value field: NO_VALUE when its trimmed text is empty.
+    // A value field: NO_VALUE when its trimmed text is empty (or NULL).
     double value(int column) const
     {
-        switch (sqlite3_column_type(stmt_, column)) {
-        case SQLITE_NULL: return NO_VALUE;
-        case SQLITE_FLOAT:
-        case SQLITE_INTEGER: {
-            const double d = sqlite3_column_double(stmt_, column);
-            return std::isfinite(d) ? d : 0.0;
-        }
-        default: {
-            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-            const int n = sqlite3_column_bytes(stmt_, column);
-            int i = 0;
-            while (i < n && t[i] == ' ')
-                ++i;
-            if (i == n)
-                return NO_VALUE;
-            return LeadingNumberOfBytes(t + i, n - i);
-        }
-        }
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+        if (!t)
+            return NO_VALUE;
+        const int n = sqlite3_column_bytes(stmt_, column);
+        int i = 0;
+        while (i < n && t[i] == ' ')
+            ++i;
+        if (i == n)
+            return NO_VALUE;
+        return LeadingNumberOfBytes(t + i, n - i);
     }
 
 private:
@@ -181,16 +202,16 @@ constexpr double kHalfSecond = 0.5 / 86400.0;
 
 double WholeSecond(double day)
 {
-    return std::nearbyint(day * 86400.0) / 86400.0;
+    return Chart::RoundEven(day * 86400.0) / 86400.0;
 }
 
 std::optional<double> OneTime(MdlADO& db, const char* sql, const QString& mcId, double start, double end)
 {
     Hourglass busy;
     Query q(db, sql);
-    q.bindId(1, mcId);
-    q.bindDouble(2, start - kHalfSecond);
-    q.bindDouble(3, end + kHalfSecond);
+    q.bindDouble(1, start - kHalfSecond);
+    q.bindDouble(2, end + kHalfSecond);
+    q.bindId(3, mcId);
     double result = 0.0;
     int rc;
     while ((rc = q.step()) == SQLITE_ROW)
@@ -260,9 +281,9 @@ bool QueryReadOutTime(MdlADO& db, const QString& mcId, double S, double T, std::
 {
     Hourglass busy;
     Query q(db, ViewerSql::ReadOutTime);
-    q.bindId(1, mcId);
-    q.bindDouble(2, S - kHalfSecond);
-    q.bindDouble(3, T + kHalfSecond);
+    q.bindDouble(1, S - kHalfSecond);
+    q.bindDouble(2, T + kHalfSecond);
+    q.bindId(3, mcId);
     found.reset();
     int rc;
     while ((rc = q.step()) == SQLITE_ROW) {
@@ -291,16 +312,17 @@ bool QuerySamples(MdlADO& db, const QString& mcId, double start, double end, Sam
         return false;
     if (started)
         *started = true;
+    // The store is refilled in place: the arrays of the last load take the
+    // new rows without being made anew.
     store.Clear();
     std::array<double, kViewerChannels> values;
-    unsigned rows = 0;
     for (; rc == SQLITE_ROW; rc = q.step()) {
         for (int k = 0; k < kViewerChannels; ++k)
             values[size_t(k)] = q.value(k + 1);
         store.Append(WholeSecond(q.day(0)), values);
-        if (progress && (++rows & 0xFFFF) == 0)
+        if (progress && (store.SampleCount() & 0xFFFF) == 0)
             progress();
     }
-    store.Shrink();
+    store.Trim();
     return rc == SQLITE_DONE;
 }

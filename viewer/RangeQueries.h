@@ -47,11 +47,12 @@ bool QueryChannelInfo(MdlADO& db, const QString& mcId, double start, double end,
 // no sample qualifies; false when the statement failed.
 bool QueryReadOutTime(MdlADO& db, const QString& mcId, double S, double T, std::optional<double>& found);
 
-// Q6: the samples with start <= PDT <= end in time order into store, which
-// is emptied first. Times are taken to the nearest second. progress, when
-// set, is called now and then while rows arrive (the window keeps painting).
-// Returns false when the statement failed: *started tells whether the
-// statement ran at all (a failure before the first row leaves store empty).
+// Q6: the samples with start <= PDT <= end in time order into store. Times
+// are taken to the nearest second. progress, when set, is called now and then
+// while rows arrive (the window keeps painting). Returns false when the
+// statement failed; *started tells whether it gave its first answer: a
+// statement that fails before that leaves the store as it was, one that
+// fails later leaves the rows read before the failure.
 bool QuerySamples(MdlADO& db, const QString& mcId, double start, double end, SampleStore& store,
                   bool* started = nullptr, const std::function<void()>& progress = {});
 

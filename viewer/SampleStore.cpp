@@ -45,6 +45,12 @@ void SampleStore::Shrink()
         SampleValue(ch).shrink_to_fit();
 }
 
+void SampleStore::Trim()
+{
+    if (SampleTime.capacity() * 7 > SampleTime.size() * 8)
+        Shrink();
+}
+
 std::size_t SampleStore::BytesHeld() const
 {
     std::size_t bytes = sizeof(*this) + SampleTime.capacity() * sizeof(double);

@@ -40,6 +40,10 @@ public:
     void Append(double time, const std::array<double, kViewerChannels>& values);
     // Gives back the room the arrays grew into beyond their size.
     void Shrink();
+    // Gives it back only when it is more than a seventh of the size (more
+    // than 64 bytes a sample in all): a load of as many samples as the last
+    // one then fills the arrays it already has.
+    void Trim();
     // Memory the store holds (capacities, not sizes).
     std::size_t BytesHeld() const;
 

@@ -153,11 +153,12 @@ void frmZT640_GView::build()
     btnZoomReset = Button(frameZoom, "btnZoomReset", QStringLiteral("&Reset"), 120, 240, 900, 495);
     btnZoomOut = Button(frameZoom, "btnZoomOut", QStringLiteral("&Out"), 1080, 240, 900, 495);
     const char* const modes[] = {"None", "X", "Y", "X + Y"};
-    const int modeLeft[] = {2100, 2940, 3540, 4140};
+    const int modeLeft[] = {2040, 2820, 3360, 3900};
+    const int modeWidth[] = {780, 540, 540, 840};
     for (int i = 0; i < 4; ++i) {
         auto* o = new QRadioButton(QLatin1String(modes[i]), frameZoom);
         o->setObjectName(QStringLiteral("optSelectBlock_%1").arg(i));
-        Place(o, modeLeft[i], 300, i == 0 ? 840 : (i == 3 ? 660 : 600), 375);
+        Place(o, modeLeft[i], 300, modeWidth[i], 375);
         optSelectBlock[size_t(i)] = o;
         connect(o, &QRadioButton::clicked, this, [this, i] { optSelectBlock_Click(i); });
     }
@@ -425,15 +426,11 @@ void frmZT640_GView::LoadSamples()
     level0.end = end.value_or(0.0);
     Zoom.Reset(level0);
 
-    // The rows go into a new store: a statement that fails before its first
-    // row leaves the last load as it was.
-    SampleStore loaded;
-    bool started = false;
-    const bool ok = QuerySamples(db_, SelectedMC_ID, level0.start, level0.end, loaded, &started, [] {
+    // A statement that fails before its first answer leaves the last load as
+    // it was.
+    const bool ok = QuerySamples(db_, SelectedMC_ID, level0.start, level0.end, Store, nullptr, [] {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
-    if (started)
-        Store = std::move(loaded);
     if (ok)
         SamplesLoaded = true;
 }

@@ -199,3 +199,27 @@ TEST(CurveRenderer, ColumnSpansGiveTheSamePixelsAsEverySegment)
         }
     }
 }
+
+TEST(CurveRenderer, ASteepStepToTheNextColumnSplitsItsRowsAtTheMiddle)
+{
+    // One second a pixel over 880 s; 0..100 on 400 pixels (4 pixels a unit).
+    // Down from row 240 to row 245 between columns 0 and 1: rows 240..242
+    // stay in column 0; the rows from 243 go to column 1.
+    for (const bool down : {true, false}) {
+        const double v1 = down ? 50 - 1.25 : 50 + 1.25;
+        const SampleStore s = Store({{0, 50}, {1, v1}});
+        QImage image;
+        RenderCurves(image, s, Spec(0, 880));
+        const int y0 = 240;
+        const int sign = down ? 1 : -1;
+        for (int t = 0; t <= 5; ++t) {
+            const int y = y0 + sign * t;
+            // Down: the rows with 2t < 5 stay in column 0. Up: the line is
+            // taken from its upper end, in column 1, whose rows are those
+            // with 2(5 - t) < 5.
+            const bool first = down ? 2 * t < 5 : 2 * (5 - t) >= 5;
+            EXPECT_EQ(image.pixel(0, y) == kRed, first) << down << " row " << y;
+            EXPECT_EQ(image.pixel(1, y) == kRed, !first) << down << " row " << y;
+        }
+    }
+}

@@ -42,6 +42,27 @@ TEST(SampleStore, HoldsAtMost64BytesPerSampleOnceShrunk)
     EXPECT_LE(double(s.BytesHeld()) / s.SampleCount(), 64.0);
 }
 
+TEST(SampleStore, TrimKeepsRoomForTheNextLoadWithin64BytesASample)
+{
+    SampleStore s;
+    for (int i = 0; i < 70000; ++i)
+        s.Append(Sec(i), {1, 2, 3, 4, 5, 6});
+    s.Trim();
+    EXPECT_LE(double(s.BytesHeld()) / s.SampleCount(), 64.0);
+    const size_t room = s.SampleTime.capacity();
+    s.Clear();
+    for (int i = 0; i < 65000; ++i)
+        s.Append(Sec(i), {1, 2, 3, 4, 5, 6});
+    s.Trim();
+    EXPECT_EQ(s.SampleTime.capacity(), room); // close enough: kept
+    EXPECT_LE(double(s.BytesHeld()) / s.SampleCount(), 64.0);
+    s.Clear();
+    for (int i = 0; i < 1000; ++i)
+        s.Append(Sec(i), {1, 2, 3, 4, 5, 6});
+    s.Trim();
+    EXPECT_LE(double(s.BytesHeld()) / s.SampleCount(), 64.0);
+}
+
 TEST(SampleStore, BinarySearchesFindSamplesAroundATime)
 {
     const SampleStore s = Store({0, 10, 10, 20});

@@ -1,0 +1,355 @@
+// bench_gview: the graph viewer on a million samples. Builds an archive
+// database with one device and 1,000,000 samples over ten files, opens the
+// graph window on it and prints each measured figure beside its floor from
+// the same run, as a ratio:
+//
+//   load   LoadSamples of the whole range   / a bare C-API loop reading the same rows   (target 1.3)
+//   draw   a full DrawCurves                / one pass reading every value of the store (target 10)
+//   zoom   a zoom to 1 % of the range       / the same zoom on a store of 10,000 samples (target 2)
+//   press  a read-out press in that window  / the same press on a store of 10,000 samples (target 2)
+//   store  bytes held per sample                                                         (target 64)
+//
+// The store of 10,000 samples holds exactly the samples of the window the
+// zoom ends in (it is loaded over that window, and its zoom is a band over
+// the whole plot, which ends in the same window): both zooms draw the same
+// picture and both presses read the same sample, so the ratios show what the
+// 990,000 samples outside the window cost. For comparison the run also
+// prints the zoom to 1 % of a store of 10,000 samples (a window of 100).
+//
+// Exit status 0 when every target is met, 2 when one is missed, 1 when the
+// run could not be made.
+//
+//   bench_gview [--samples N] [--files F] [--folder DIR]
+//
+// --folder builds the archive in DIR/DB (made if missing; a database there
+// already is replaced) and leaves it there, for a look with ZT640_GView.
+#include "archive/ArchiveSchema.h"
+#include "archive/ArchiveValues.h"
+#include "archive/MdlADO.h"
+#include "platform/MessageBox.h"
+#include "platform/ProgramFolder.h"
+#include "tests/support/TestSupport.h"
+#include "viewer/RangeQueries.h"
+#include "viewer/frmZT640_GView.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QElapsedTimer>
+#include <QRadioButton>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <sqlite3.h>
+#include <vector>
+
+namespace {
+
+constexpr double kLoadTarget = 1.3;
+constexpr double kDrawTarget = 10.0;
+constexpr double kZoomTarget = 2.0;
+constexpr double kPressTarget = 2.0;
+constexpr double kBytesTarget = 64.0;
+constexpr int kSmallStore = 10000;
+
+// The smallest time of several runs of an action, in milliseconds.
+double Best(int runs, const std::function<void()>& action, const std::function<void()>& between = {})
+{
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        action();
+        best = std::min(best, double(t.nsecsElapsed()) / 1e6);
+        if (between)
+            between();
+    }
+    return best;
+}
+
+bool Check(sqlite3* db, int rc, const char* what)
+{
+    if (rc == SQLITE_OK || rc == SQLITE_DONE || rc == SQLITE_ROW)
+        return true;
+    std::fprintf(stderr, "%s: %s\n", what, sqlite3_errmsg(db));
+    return false;
+}
+
+// One device, the samples one second apart over `files` files, six value
+// texts each as registration writes them (four decimals, now and then empty).
+bool BuildArchive(const QString& path, int samples, int files, double& firstDay)
+{
+    sqlite3* db = nullptr;
+    if (!Check(db, sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), "open")) {
+        sqlite3_close(db);
+        return false;
+    }
+    bool ok = Check(db, sqlite3_exec(db, "BEGIN; INSERT INTO MC_Info (MC_Name) VALUES ('Bench');", nullptr, nullptr, nullptr),
+                    "device");
+    const sqlite3_int64 device = sqlite3_last_insert_rowid(db);
+    firstDay = DayNumberOfText(QStringLiteral("2010-01-01 00:00:00")).value_or(0);
+    sqlite3_stmt* file = nullptr;
+    sqlite3_stmt* row = nullptr;
+    sqlite3_stmt* channel = nullptr;
+    ok = ok
+         && Check(db,
+                  sqlite3_prepare_v2(db,
+                                     "INSERT INTO File_Info (F_Name, F_Size, SDT, EDT, MC_ID, F_Type) "
+                                     "VALUES (?, '0', ?, ?, ?, 'ZTD')",
+                                     -1, &file, nullptr),
+                  "file")
+         && Check(db,
+                  sqlite3_prepare_v2(db,
+                                     "INSERT INTO CH_Info (F_ID, CH_NO, CH_Name, DPos, VRH, VRL, VUT, INP) "
+                                     "VALUES (?, ?, 'CH', 1, 100, -100, 'C', 0)",
+                                     -1, &channel, nullptr),
+                  "channel")
+         && Check(db,
+                  sqlite3_prepare_v2(db,
+                                     "INSERT INTO CH_Data (F_ID, PDT, VD01, VD02, VD03, VD04, VD05, VD06, DI, BOUT, "
+                                     "RELAY, ALM) VALUES (?, ?, ?, ?, ?, ?, ?, ?, '000000', '000000000000', "
+                                     "'000000000000', '000000000000')",
+                                     -1, &row, nullptr),
+                  "row");
+    const int perFile = samples / files;
+    char text[6][DECIMAL_TEXT_MAX];
+    for (int f = 0; ok && f < files; ++f) {
+        const int first = f * perFile;
+        const int count = f == files - 1 ? samples - first : perFile;
+        const QByteArray name = QStringLiteral("F%1.ZTD").arg(f).toUtf8();
+        sqlite3_bind_text(file, 1, name.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_double(file, 2, firstDay + first / 86400.0);
+        sqlite3_bind_double(file, 3, firstDay + (first + count - 1) / 86400.0);
+        sqlite3_bind_int64(file, 4, device);
+        ok = Check(db, sqlite3_step(file), "file") && Check(db, sqlite3_reset(file), "file");
+        const sqlite3_int64 fId = sqlite3_last_insert_rowid(db);
+        for (int c = 1; ok && c <= 6; ++c) {
+            sqlite3_bind_int64(channel, 1, fId);
+            sqlite3_bind_int(channel, 2, c);
+            ok = Check(db, sqlite3_step(channel), "channel") && Check(db, sqlite3_reset(channel), "channel");
+        }
+        for (int i = first; ok && i < first + count; ++i) {
+            sqlite3_bind_int64(row, 1, fId);
+            const DateTimeFields when = DayNumberFields(firstDay + i / 86400.0);
+            sqlite3_bind_double(row, 2, DayNumber(when));
+            for (int c = 0; c < 6; ++c) {
+                if ((i + c) % 997 == 0) {
+                    sqlite3_bind_text(row, 3 + c, "", 0, SQLITE_STATIC);
+                    continue;
+                }
+                const double v = 80.0 * std::sin(i / (300.0 + 70.0 * c)) + 5.0 * std::sin(i * 0.37 + c);
+                const int n = DecimalText(v, STORED_VALUE_DECIMALS, text[c]);
+                sqlite3_bind_text(row, 3 + c, text[c], n, SQLITE_STATIC);
+            }
+            ok = Check(db, sqlite3_step(row), "row") && Check(db, sqlite3_reset(row), "row");
+        }
+    }
+    sqlite3_finalize(file);
+    sqlite3_finalize(row);
+    sqlite3_finalize(channel);
+    ok = ok && Check(db, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), "commit");
+    sqlite3_close(db);
+    return ok;
+}
+
+// The floor of the load: the rows of the sample query, stepped and read, no
+// more, on the window's own connection (the same page cache).
+double BareLoop(sqlite3* db, qint64 device, double start, double end, int& rows)
+{
+    sqlite3_stmt* q = nullptr;
+    sqlite3_prepare_v2(db, ViewerSql::Samples, -1, &q, nullptr);
+    sqlite3_bind_int64(q, 1, device);
+    sqlite3_bind_double(q, 2, start - 0.5 / 86400);
+    sqlite3_bind_double(q, 3, end + 0.5 / 86400);
+    QElapsedTimer t;
+    t.start();
+    double sum = 0;
+    size_t bytes = 0;
+    rows = 0;
+    while (sqlite3_step(q) == SQLITE_ROW) {
+        sum += sqlite3_column_double(q, 0);
+        for (int c = 1; c <= 6; ++c) {
+            const unsigned char* text = sqlite3_column_text(q, c);
+            bytes += size_t(sqlite3_column_bytes(q, c)) + (text ? text[0] : 0);
+        }
+        ++rows;
+    }
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    sqlite3_finalize(q);
+    if (sum < 0 || bytes == 0)
+        std::printf(" ");
+    return ms;
+}
+
+// The floor of the draw: every value of the store read once.
+double ReadStore(const SampleStore& s)
+{
+    QElapsedTimer t;
+    t.start();
+    double sum = 0;
+    const size_t n = s.SampleTime.size();
+    for (size_t i = 0; i < n; ++i)
+        sum += s.SampleTime[i];
+    for (int ch = 1; ch <= kViewerChannels; ++ch) {
+        const std::vector<double>& v = s.SampleValue(ch);
+        for (size_t i = 0; i < n; ++i)
+            sum += v[i];
+    }
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    if (std::isnan(sum))
+        std::printf(" ");
+    return ms;
+}
+
+void SetRange(frmZT640_GView& w, double start, double end)
+{
+    w.sprdDT_SEGrid->SetText(1, 1, DayNumberText(start).left(10));
+    w.sprdDT_SEGrid->SetText(1, 2, DayNumberText(start).right(8));
+    w.sprdDT_SEGrid->SetText(2, 1, DayNumberText(end).left(10));
+    w.sprdDT_SEGrid->SetText(2, 2, DayNumberText(end).right(8));
+}
+
+struct ViewTimes {
+    double zoom = 0;
+    double press = 0;
+};
+
+// A zoom in mode X by a band from x0 to x1, timed over several runs (Out
+// after each), then read-out presses in the window it ends in. The window
+// stays zoomed; the window zoomed to is returned in *window.
+ViewTimes ZoomAndPress(frmZT640_GView& w, float x0, float x1, int runs, ZoomHistory::Level* window = nullptr)
+{
+    ViewTimes t;
+    w.optSelectBlock[1]->setChecked(true);
+    w.optSelectBlock_Click(1);
+    t.zoom = Best(
+        runs,
+        [&] {
+            w.PlotMouseDown(x0, 100);
+            w.PlotMouseUp(x1, 100);
+        },
+        [&] { w.btnZoomOut_Click(); });
+    w.PlotMouseDown(x0, 100);
+    w.PlotMouseUp(x1, 100);
+    if (window)
+        *window = w.Zoom.Current();
+    w.optSelectBlock[0]->setChecked(true);
+    w.optSelectBlock_Click(0);
+    w.chbViewPoint->setChecked(true);
+    int i = 0;
+    t.press = Best(runs * 5, [&] { w.PlotMouseDown(float(3000 + (i++ % 50) * 150), 3000); });
+    w.chbViewPoint->setChecked(false);
+    return t;
+}
+
+bool Report(const char* what, double value, const char* unit, double floor, double target)
+{
+    const double ratio = value / floor;
+    const bool met = ratio <= target;
+    std::printf("%-6s %10.3f %s   floor %10.3f %s   ratio %6.2f   target %5.2f   %s\n", what, value, unit, floor, unit,
+                ratio, target, met ? "met" : "MISSED");
+    return met;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    int samples = 1000000;
+    int files = 10;
+    QString keep;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == "--samples")
+            samples = std::max(2 * kSmallStore, args[i + 1].toInt());
+        else if (args[i] == "--files")
+            files = std::clamp(args[i + 1].toInt(), 1, 1000);
+        else if (args[i] == "--folder")
+            keep = args[i + 1];
+    }
+    SetMsgBoxHandler([](const MsgBoxCall& c) {
+        std::fprintf(stderr, "message: %s\n", qPrintable(c.text));
+        return MsgBoxResult::Ok;
+    });
+
+    TempProgramFolder folder;
+    if (!keep.isEmpty()) {
+        SetProgramFolder(QDir(keep).absolutePath());
+        QFile::remove(LiveDatabasePath());
+    }
+    QString why;
+    if (!InstallArchiveDatabases(TemplateDatabasePath(), LiveDatabasePath(), &why)) {
+        std::fprintf(stderr, "cannot make the archive: %s\n", qPrintable(why));
+        return 1;
+    }
+    std::printf("building an archive of %d samples in %d files...\n", samples, files);
+    double firstDay = 0;
+    if (!BuildArchive(LiveDatabasePath(), samples, files, firstDay))
+        return 1;
+    const double lastDay = firstDay + (samples - 1) / 86400.0;
+    const qint64 device = 1;
+
+    frmZT640_GView w;
+    if (w.StartFailed())
+        return 1;
+    w.DeviceChosen(QStringLiteral("Bench"), QString::number(device));
+    w.tmrRefreshRange_Timer();
+    SetRange(w, firstDay, lastDay);
+    w.btnLoad_Click();
+    if (w.Store.SampleCount() != samples) {
+        std::fprintf(stderr, "loaded %d samples of %d\n", w.Store.SampleCount(), samples);
+        return 1;
+    }
+
+    bool met = true;
+    sqlite3* handle = w.Db().Connection().Handle();
+    int rows = 0;
+    double bare = 1e300, load = 1e300;
+    for (int i = 0; i < 3; ++i) { // turn about, so both meet the same machine
+        bare = std::min(bare, BareLoop(handle, device, firstDay, lastDay, rows));
+        load = std::min(load, Best(1, [&] { w.LoadSamples(); }));
+    }
+    std::printf("%d samples\n", rows);
+    met &= Report("load", load, "ms", bare, kLoadTarget);
+
+    const double bytes = double(w.Store.BytesHeld()) / w.Store.SampleCount();
+    std::printf("%-6s %10.1f bytes a sample                                    target %5.0f   %s\n", "store", bytes,
+                kBytesTarget, bytes <= kBytesTarget ? "met" : "MISSED");
+    met &= bytes <= kBytesTarget;
+
+    const double pass = Best(5, [&] { ReadStore(w.Store); });
+    const double draw = Best(5, [&] { w.DrawCurves(); });
+    met &= Report("draw", draw, "ms", pass, kDrawTarget);
+
+    // 1 % of 13200 twips in the middle of the plot.
+    ZoomHistory::Level window;
+    const ViewTimes big = ZoomAndPress(w, 6534, 6666, 30, &window);
+
+    // The store of the window's samples, zoomed to the same window.
+    SetRange(w, window.start, window.end);
+    w.btnLoad_Click();
+    const int inWindow = w.Store.SampleCount();
+    const ViewTimes same = ZoomAndPress(w, 0, 13200, 30);
+    std::printf("%d samples in the zoomed window\n", inWindow);
+    met &= Report("zoom", big.zoom, "ms", same.zoom, kZoomTarget);
+    met &= Report("press", big.press, "ms", same.press, kPressTarget);
+
+    // For comparison: the zoom to 1 % of a store of 10,000 samples.
+    w.btnZoomReset_Click();
+    SetRange(w, firstDay, firstDay + (kSmallStore - 1) / 86400.0);
+    w.btnLoad_Click();
+    if (w.Store.SampleCount() != kSmallStore) {
+        std::fprintf(stderr, "loaded %d samples of %d\n", w.Store.SampleCount(), kSmallStore);
+        return 1;
+    }
+    const ViewTimes small = ZoomAndPress(w, 6534, 6666, 30);
+    std::printf("(a zoom to 1 %% of a store of %d samples: %.3f ms, a press there %.3f ms)\n", kSmallStore, small.zoom,
+                small.press);
+    return met ? 0 : 2;
+}
