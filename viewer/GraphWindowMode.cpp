@@ -1,6 +1,7 @@
 #include "viewer/GraphWindowMode.h"
 
 #include "archive/SelectMC.h"
+#include "archive/frmZT640_GRegFile.h"
 #include "archive/frmZT640_GRegMC.h"
 #include "platform/MessageBox.h"
 #include "viewer/frmZT640_GView.h"
@@ -43,8 +44,11 @@ bool GraphWindowMode::RangeRefreshAllowed(frmZT640_GView& /*window*/)
     return true;
 }
 
-void GraphWindowMode::SideButton(frmZT640_GView& /*window*/)
+void GraphWindowMode::SideButton(frmZT640_GView& window)
 {
+    frmZT640_GRegFile registration(window.Db(), &window);
+    registration.ShowModal = window.ShowModal;
+    window.ShowModal(registration);
 }
 
 void GraphWindowMode::CloseDatabase(frmZT640_GView& window)

@@ -1,5 +1,6 @@
 #include "viewer/GraphViewerProgram.h"
 #include "viewer/ChartText.h"
+#include "archive/frmZT640_GRegFile.h"
 #include "archive/frmZT640_GRegMC.h"
 
 #include "tests/viewer/ViewerTestSupport.h"
@@ -332,4 +333,22 @@ TEST_F(Loaded, ClosingThePickerWithoutAChoiceChangesNothing)
     EXPECT_TRUE(w->SelectedMC_ID.isEmpty());
     EXPECT_FALSE(w->tmrRefreshRange.isActive());
     EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("CFG/SelectMC.CFG"))));
+}
+
+TEST_F(Loaded, FileRegistrationOpensTheRegistrationWindowOnTheWindowsDatabase)
+{
+    ViewerWindow w;
+    w.Choose(QStringLiteral("Boiler"), device);
+    const QString before = w.RangeText(2);
+    int shown = 0;
+    w->ShowModal = [&](QDialog& dialog) {
+        ++shown;
+        EXPECT_NE(dynamic_cast<frmZT640_GRegFile*>(&dialog), nullptr);
+    };
+    EXPECT_EQ(w->btnRegFile->objectName(), QStringLiteral("btnRegFile"));
+    EXPECT_EQ(w->btnRegFile->text(), QStringLiteral("&File Registration"));
+    w->btnRegFile_Click();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(w.RangeText(2), before);
+    EXPECT_TRUE(w->Db().IsOpen());
 }
