@@ -11,6 +11,7 @@
 #include "platform/GradientLabel.h"
 #include "platform/MyLabel.h"
 #include "platform/XProgressBar.h"
+#include "tests/support/CommaLocale.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAction>
@@ -325,6 +326,33 @@ TEST(TrendWindow, LoadTickAndLegendClicks)
     EXPECT_EQ(w.picGraph->x(), -1);
     const QImage frame = w.picBGraph->grab().toImage();
     EXPECT_EQ(frame.width(), TwipsToPixels(Trend::kFrameWidth));
+}
+
+// Texts written and read back by the windows keep the point under a
+// decimal-comma locale: the scales, the marker, the bar and the text bar.
+TEST(SingleWindows, UnderADecimalCommaLocale)
+{
+    CommaLocale comma;
+    ASSERT_TRUE(comma.Active()) << comma.Why().toStdString();
+    Rig rig;
+    rig.Range(1, "1", "1370", "-200");
+    rig.Value(1, "585");
+    rig.Range(2, "2", "150.5", "-50");
+    rig.Value(2, "25.04");
+    frmZT_Mon_Single trend(*rig.prog);
+    trend.tmrDispGraph_Timer();
+    EXPECT_EQ(trend.lblRowScale_Max[0]->text(), "1370.0");
+    EXPECT_EQ(trend.lblRowScale_Mid[0]->text(), "585.0");
+    EXPECT_EQ(trend.lblCH_Val[0]->text(), "585.0");
+    EXPECT_DOUBLE_EQ(*trend.Chart().MarkerTop(0), 3608 - 67.5);
+    frmZT_Mon_Bar bar(*rig.prog);
+    bar.tmrDispGraph_Timer();
+    EXPECT_EQ(bar.lblRowScale_Max[1]->text(), "150.50");
+    EXPECT_EQ(bar.picRowScale[1]->Bar().top, 4815); // 7695 - 75.04 / 200.5 * 7695
+    frmZT_Mon_Text text(*rig.prog);
+    text.tmrDispGraph_Timer();
+    EXPECT_EQ(text.lblPV[1]->Caption(), "25.04");
+    EXPECT_EQ(text.XProgress1[1]->Value(), 37); // 75.04 / 200.5 = 37.4 %
 }
 
 // Every monitoring item of the main window opens its window through the hook.
