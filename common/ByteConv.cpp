@@ -2,9 +2,14 @@
 
 #include <bit>
 
-static uint8_t ByteAt(const QByteArray& bytes, qsizetype i)
+uint8_t ByteAtOffset(const QByteArray& bytes, qsizetype offset, qsizetype i)
 {
-    return (i >= 0 && i < bytes.size()) ? uint8_t(bytes[i]) : 0;
+    // offset + i lies in [0, size) exactly when offset lies in [-i, size - i);
+    // both bounds are formed from small numbers only.
+    const qsizetype n = bytes.size();
+    if (i < 0 || i >= n || offset < -i || offset >= n - i)
+        return 0;
+    return uint8_t(bytes[offset + i]);
 }
 
 static QByteArray LittleEndian(uint32_t value, int n)
@@ -19,7 +24,7 @@ static uint32_t ReadLittleEndian(const QByteArray& bytes, qsizetype offset, int 
 {
     uint32_t value = 0;
     for (int i = 0; i < n; ++i)
-        value |= uint32_t(ByteAt(bytes, offset + i)) << (8 * i);
+        value |= uint32_t(ByteAtOffset(bytes, offset, i)) << (8 * i);
     return value;
 }
 

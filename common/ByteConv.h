@@ -19,3 +19,8 @@ int16_t BytesToInteger(const QByteArray& bytes, qsizetype offset = 0);
 // count is odd: 0..255 give exactly two digits (10 -> "0A"), 256 -> "0100".
 // A negative value gives the digits of its 32-bit two's complement.
 QString ByteToHex2(int64_t value);
+
+// The byte at offset + i, or 0 when that lies outside the array. Safe for any
+// offset and i: the position is never formed when it would leave the array,
+// so no sum can overflow.
+uint8_t ByteAtOffset(const QByteArray& bytes, qsizetype offset, qsizetype i = 0);

@@ -1,6 +1,9 @@
 #include "common/ModbusRtu.h"
 
+#include "common/ByteConv.h"
+
 #include <bit>
+#include <limits>
 
 uint16_t Crc16(const char* data, qsizetype n)
 {
@@ -70,22 +73,37 @@ QByteArray BuildWriteFrame(int addr, int firstRegister, const QByteArray& data)
     return AppendCrc16(frame);
 }
 
-static uint8_t ByteAt(const QByteArray& bytes, qsizetype i)
+bool ReplyAnswersRequest(const QByteArray& request, const QByteArray& reply)
 {
-    return (i >= 0 && i < bytes.size()) ? uint8_t(bytes[i]) : 0;
+    if (request.size() < READ_FRAME_BYTES || reply.size() < 3)
+        return false;
+    if (reply[0] != request[0] || reply[1] != request[1])
+        return false;
+    const int count = WordAt(request, 4);
+    switch (uint8_t(request[1])) {
+    case FC_READ:
+        return reply.size() == ReadReplyBytes(count) && uint8_t(reply[2]) == 2 * count;
+    case FC_WRITE:
+        return reply.size() == WRITE_REPLY_BYTES && reply.mid(2, 4) == request.mid(2, 4);
+    default:
+        return false;
+    }
 }
 
-uint16_t WordAt(const QByteArray& bytes, int offset)
+uint16_t WordAt(const QByteArray& bytes, qsizetype offset)
 {
-    return uint16_t((ByteAt(bytes, offset) << 8) | ByteAt(bytes, qsizetype(offset) + 1));
+    return uint16_t((ByteAtOffset(bytes, offset, 0) << 8) | ByteAtOffset(bytes, offset, 1));
 }
 
-uint32_t LongAt(const QByteArray& bytes, int offset)
+uint32_t LongAt(const QByteArray& bytes, qsizetype offset)
 {
-    return (uint32_t(WordAt(bytes, offset)) << 16) | WordAt(bytes, offset + 2);
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i)
+        v = (v << 8) | ByteAtOffset(bytes, offset, i);
+    return v;
 }
 
-float FloatAt(const QByteArray& bytes, int offset)
+float FloatAt(const QByteArray& bytes, qsizetype offset)
 {
     return std::bit_cast<float>(LongAt(bytes, offset));
 }
@@ -100,15 +118,16 @@ void PutWord(QByteArray& bytes, int offset, uint16_t value)
 {
     if (offset < 0)
         return;
-    Ensure(bytes, qsizetype(offset) + 2);
-    bytes[offset] = char(value >> 8);
-    bytes[offset + 1] = char(value & 0xFF);
+    const qsizetype at = offset; // positions in the array's own width: offset + 1 cannot overflow
+    Ensure(bytes, at + 2);
+    bytes[at] = char(value >> 8);
+    bytes[at + 1] = char(value & 0xFF);
 }
 
 void PutLong(QByteArray& bytes, int offset, uint32_t value)
 {
-    if (offset < 0)
-        return;
+    if (offset < 0 || offset > std::numeric_limits<int>::max() - 2)
+        return; // the low word would lie beyond any int offset
     PutWord(bytes, offset, uint16_t(value >> 16));
     PutWord(bytes, offset + 2, uint16_t(value & 0xFFFF));
 }

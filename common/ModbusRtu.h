@@ -75,10 +75,20 @@ QByteArray BuildReadFrame(int addr, int firstRegister, int count);
 // count, as every writer of this system fills it and the recorders expect.
 QByteArray BuildWriteFrame(int addr, int firstRegister, const QByteArray& data);
 
-// Big-endian readers at a byte offset; bytes past the end count as 0.
-uint16_t WordAt(const QByteArray& bytes, int offset);
-uint32_t LongAt(const QByteArray& bytes, int offset);   // first word high
-float FloatAt(const QByteArray& bytes, int offset);     // IEEE single, sign byte first
+// True when `reply` answers `request`: the same slave address and function;
+// for a read (function 3) the byte count 2q of the q registers asked for and
+// exactly 5 + 2q bytes; for a write (function 16) the echo of the request's
+// first register and register count in exactly 8 bytes. An exception reply
+// (function | 0x80) answers nothing. The CRC is not looked at here. On a
+// shared line this keeps a late reply of another recorder, or a reply to
+// another request, from being taken for this one.
+bool ReplyAnswersRequest(const QByteArray& request, const QByteArray& reply);
+
+// Big-endian readers at a byte offset; bytes outside the array count as 0,
+// for any offset (no position arithmetic can overflow).
+uint16_t WordAt(const QByteArray& bytes, qsizetype offset);
+uint32_t LongAt(const QByteArray& bytes, qsizetype offset);   // first word high
+float FloatAt(const QByteArray& bytes, qsizetype offset);     // IEEE single, sign byte first
 
 // Big-endian writers at a byte offset; the array grows (zero-filled) when needed.
 void PutWord(QByteArray& bytes, int offset, uint16_t value);

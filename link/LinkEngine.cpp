@@ -343,7 +343,11 @@ void LinkEngine::MSComm1_OnComm(int event)
         Grid& log = prog_.Tables.sprdComm;
         ShowCommData(QStringLiteral("RECV"), buffer, log);
 
-        if (!CheckCrc16(buffer)) {
+        // A reply must also answer the request that is out: on a shared line
+        // a late reply of another recorder, an exception reply or an echo of
+        // another write must never pass for this recorder's data. Such a
+        // reply fails the exchange exactly as a bad CRC does.
+        if (!CheckCrc16(buffer) || !ReplyAnswersRequest(RequestFrame, buffer)) {
             CountUp(LiveTables::kCountCrcErrorCol);
             const int row = log.MaxRows();
             for (int col = 1; col <= log.MaxCols(); ++col)
@@ -361,10 +365,9 @@ void LinkEngine::MSComm1_OnComm(int event)
         CountUp(LiveTables::kCountOkCol);
         FailureStreak = 0;
         const int32_t c = comm_.CurrentCommand;
-        const int function = uint8_t(buffer.at(1));
-        if (function == FC_READ)
+        if (uint8_t(buffer.at(1)) == FC_READ)
             HandleReadReply(buffer);
-        else if (function == FC_WRITE)
+        else
             HandleWriteEcho();
         emit ExchangeEnded(c, true);
         if (IsPortOpen()) {

@@ -154,6 +154,8 @@ std::optional<SimReply> SimBus::answer(const QByteArray& request)
         }
     }
 
+    if (f.rewrite)
+        reply = WithCrc(f.rewrite(reply.left(reply.size() - 2)));
     if (f.badCrc != SimFaults::Crc::Good) {
         reply[reply.size() - 1] = char(Byte(reply, int(reply.size()) - 1) ^ 0x5A);
         if (f.badCrc == SimFaults::Crc::BadOnce)

@@ -2,6 +2,7 @@
 #include "sim/SimRecorder.h"
 
 #include <QByteArray>
+#include <functional>
 #include <map>
 #include <optional>
 #include <memory>
@@ -16,6 +17,10 @@ struct SimFaults {
     int lateMs = 0;           // the reply leaves this much later
     int shortBy = 0;          // the reply loses its last k bytes
     int exceptionCode = 0;    // not 0: answer function | 0x80 with this code instead
+    // Set: the reply, without its CRC, is replaced by what this returns for
+    // it (a reply naming another address, a wrong byte count, ...); the CRC
+    // is then made good again.
+    std::function<QByteArray(const QByteArray& reply)> rewrite = nullptr;
 };
 
 // One reply the bus wants sent, and how long after the request it may leave.

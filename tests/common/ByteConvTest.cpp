@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 static QByteArray Hex(const char* text)
 {
     return QByteArray::fromHex(QByteArray(text));
@@ -59,4 +61,22 @@ TEST(ByteConv, RoundTrips)
         EXPECT_EQ(BytesToLong(LongToBytes(v)), v);
     for (int16_t v : {int16_t(0), int16_t(-1), int16_t(32767), int16_t(-32768)})
         EXPECT_EQ(BytesToInteger(IntegerToBytes(v)), v);
+}
+
+TEST(ByteConv, ReadersAtExtremeOffsetsReadZero)
+{
+    const QByteArray b = Hex("0102030405060708");
+    const qsizetype max = std::numeric_limits<qsizetype>::max();
+    const qsizetype min = std::numeric_limits<qsizetype>::min();
+    for (qsizetype offset : {max, max - 1, max - 3, min, min + 1, min + 3, qsizetype(INT32_MAX), qsizetype(INT32_MIN)}) {
+        EXPECT_EQ(BytesToLong(b, offset), 0) << offset;
+        EXPECT_EQ(BytesToInteger(b, offset), 0) << offset;
+        EXPECT_EQ(BytesToSingle(b, offset), 0.0f) << offset;
+        EXPECT_EQ(ByteAtOffset(b, offset, 3), 0) << offset;
+        EXPECT_EQ(ByteAtOffset(b, 3, offset), 0) << offset;
+    }
+    EXPECT_EQ(ByteAtOffset(b, 7), 0x08);
+    EXPECT_EQ(ByteAtOffset(b, 8), 0);
+    EXPECT_EQ(ByteAtOffset(b, -1, 1), 0x01);
+    EXPECT_EQ(BytesToLong(b, 6), 0x0807);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 static QByteArray Hex(const char* text)
 {
     return QByteArray::fromHex(QByteArray(text));
@@ -144,4 +146,68 @@ TEST(ModbusRtu, ReplyLengthsAndOffsets)
     EXPECT_EQ(ChannelBlockBase(12), 41200);
     EXPECT_EQ(ReplyRegisterOffset(1), 3);
     EXPECT_EQ(WriteFrameBytes(CHANNEL_WRITE_COUNT), 175);
+}
+
+// Offsets at the ends of every integer range read as outside the array: no
+// position is formed that could overflow (the sanitizer build checks it).
+TEST(ModbusRtu, ReadersAtExtremeOffsetsReadZero)
+{
+    const QByteArray b = Hex("0102030405060708");
+    const qsizetype far = std::numeric_limits<qsizetype>::max();
+    const qsizetype nearFar[] = {
+        std::numeric_limits<int>::max(), std::numeric_limits<int>::max() - 1, std::numeric_limits<int>::max() - 3,
+        std::numeric_limits<int>::min(), far, far - 1, far - 3, std::numeric_limits<qsizetype>::min(),
+        std::numeric_limits<qsizetype>::min() + 1,
+    };
+    for (qsizetype offset : nearFar) {
+        EXPECT_EQ(WordAt(b, offset), 0) << offset;
+        EXPECT_EQ(LongAt(b, offset), 0u) << offset;
+        EXPECT_EQ(FloatAt(b, offset), 0.0f) << offset;
+    }
+    // The edges of the array itself.
+    EXPECT_EQ(LongAt(b, 6), 0x07080000u);
+    EXPECT_EQ(LongAt(b, -3), 0x00000001u);
+
+    // Writers refuse what no int offset can hold instead of wrapping round.
+    QByteArray small(4, '\0');
+    PutLong(small, std::numeric_limits<int>::max() - 1, 0x11223344u);
+    PutLong(small, std::numeric_limits<int>::max(), 0x11223344u);
+    EXPECT_EQ(small, QByteArray(4, '\0'));
+}
+
+TEST(ModbusRtu, ReplyAnswersOnlyItsOwnRequest)
+{
+    const QByteArray poll = BuildReadFrame(1, 30001, 2);
+    QByteArray good = Hex("010304000A0001 0000");
+    AppendCrc16(good);
+    EXPECT_TRUE(ReplyAnswersRequest(poll, good));
+
+    auto withCrc = [](QByteArray b) {
+        b.append(2, '\0');
+        return AppendCrc16(b);
+    };
+    const QByteArray write = BuildWriteFrame(1, 40110, Hex("0005"));
+    const struct {
+        const char* what;
+        QByteArray request;
+        QByteArray reply;
+        bool answers;
+    } cases[] = {
+        {"read reply", poll, good, true},
+        {"another address", poll, withCrc(Hex("070304000A0001")), false},
+        {"byte count 0, padded", poll, withCrc(Hex("01030000000000")), false},
+        {"byte count of one register more", poll, withCrc(Hex("010306000A0001")), false},
+        {"one byte too many", poll, withCrc(Hex("010304000A000100")), false},
+        {"exception padded to the length", poll, withCrc(Hex("01830200000000")), false},
+        {"another function", poll, withCrc(Hex("010404000A0001")), false},
+        {"write echo", write, withCrc(Hex("01109CAE0001")), true},
+        {"echo of another register", write, withCrc(Hex("01109CAF0001")), false},
+        {"echo of another count", write, withCrc(Hex("01109CAE0002")), false},
+        {"echo from another address", write, withCrc(Hex("02109CAE0001")), false},
+        {"read reply to a write", write, withCrc(Hex("010302 0005")), false},
+        {"empty reply", poll, QByteArray(), false},
+        {"no request", QByteArray(), good, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReplyAnswersRequest(c.request, c.reply), c.answers) << c.what;
 }

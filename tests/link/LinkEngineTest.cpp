@@ -450,6 +450,85 @@ TEST(LinkEngineFailures, BadCrcThenGoodReplyIsCountedBothWays)
     EXPECT_GT(WholeNumberText(rig.Count(1, 1)), WholeNumberText(okBefore));
 }
 
+// Replies of full length and good CRC that do not answer the request out:
+// each is a failed exchange as a bad CRC is (counted as a CRC error, a red
+// log row, the three-failure rule) and nothing of it is decoded.
+TEST(LinkEngineFailures, RepliesThatDoNotAnswerTheRequestFailAndDecodeNothing)
+{
+    using Rewrite = std::function<QByteArray(const QByteArray&)>;
+    auto pollsOnly = [](std::function<void(QByteArray&)> change) -> Rewrite {
+        return [change](const QByteArray& reply) {
+            QByteArray r = reply;
+            if (uint8_t(r[1]) == FC_READ && r.size() == POLL_REPLY_BYTES - 2)
+                change(r);
+            return r;
+        };
+    };
+    const struct {
+        const char* what;
+        Rewrite rewrite;
+    } cases[] = {
+        {"reply of address 7", pollsOnly([](QByteArray& r) { r[0] = 7; })},
+        {"byte count 0", pollsOnly([](QByteArray& r) { r[2] = 0; })},
+        {"byte count of another block", pollsOnly([](QByteArray& r) { r[2] = char(2 * PROBE_COUNT); })},
+        {"exception padded to the length", pollsOnly([](QByteArray& r) {
+             r = Hex("0183020000").leftJustified(r.size(), '\0');
+         })},
+        {"another function", pollsOnly([](QByteArray& r) { r[1] = 4; })},
+    };
+    for (const auto& c : cases) {
+        Rig rig({1});
+        rig.OpenAndSettle();
+        SimRecorder& rec = *rig.bus.Recorder(1);
+        const QString okBefore = rig.Count(1, 1);
+        int good = 0, bad = 0;
+        QObject::connect(&rig.link, &LinkEngine::ExchangeEnded, [&](int32_t, bool g) { ++(g ? good : bad); });
+        rig.bus.Faults(1).rewrite = c.rewrite;
+        rec.PinInput(30017, 0x4148); // PV01 = 12.5: must not reach the table
+        rec.PinInput(30018, 0);
+        ASSERT_TRUE(WaitFor([&] { return rig.Count(1, 3) == "3"; }, 3000)) << c.what;
+        EXPECT_EQ(good, 0) << c.what;
+        EXPECT_EQ(bad, 3) << c.what;
+        EXPECT_EQ(rig.Count(1, 1), okBefore) << c.what;
+        EXPECT_NE(rig.prog.Tables.sprdMon.Text(1, 13), "12.5") << c.what;
+        const Grid& log = rig.prog.Tables.sprdComm;
+        EXPECT_EQ(log.Text(log.MaxRows(), 0), "RECV") << c.what;
+        EXPECT_EQ(log.BackColor(log.MaxRows(), 1), std::optional<OleColor>(0xFFu)) << c.what;
+        EXPECT_EQ(rig.link.FailureStreak, 0) << c.what; // the third failure moved the link on
+        EXPECT_TRUE(rig.link.IsPortOpen()) << c.what;
+        // The same recorder answering properly again is decoded at once.
+        rig.bus.Faults(1).rewrite = nullptr;
+        EXPECT_TRUE(WaitFor([&] { return rig.prog.Tables.sprdMon.Text(1, 13) == "12.5"; }, 2000)) << c.what;
+    }
+}
+
+TEST(LinkEngineFailures, AnEchoOfAnotherWriteDoesNotEndTheWrite)
+{
+    for (int field : {2, 4}) { // the register, the register count
+        Rig rig({1});
+        rig.OpenAndSettle();
+        rig.bus.Faults(1).rewrite = [field](const QByteArray& reply) {
+            QByteArray r = reply;
+            if (uint8_t(r[1]) == FC_WRITE)
+                r[field + 1] = char(r[field + 1] + 1);
+            return r;
+        };
+        QByteArray frame = Hex("01109CAE0001010005 0000");
+        AppendCrc16(frame);
+        rig.prog.Comm.TxFrame = frame;
+        rig.prog.ZT.ParamReadDone = false;
+        rig.prog.Comm.PendingCommand = CMD_SEND_FRAME;
+        ASSERT_TRUE(WaitFor([&] { return rig.Count(1, 3) == "4"; }, 3000)) << field;
+        // Still the prepared write, again and again: no silent read followed.
+        EXPECT_EQ(rig.prog.Comm.CurrentCommand, CMD_SEND_FRAME) << field;
+        EXPECT_FALSE(rig.prog.ZT.ParamReadDone) << field;
+        const auto cmds = rig.Commands();
+        EXPECT_EQ(std::count(cmds.begin(), cmds.end(), CMD_READ_COMMON), 1) << field; // the one after the scan
+        rig.bus.Faults(1).rewrite = nullptr;
+        EXPECT_TRUE(WaitFor([&] { return rig.prog.ZT.ParamReadDone; }, 3000)) << field;
+    }
+}
+
 TEST(LinkEngineFailures, ExceptionAndShortRepliesEndAsTimeOuts)
 {
     for (int mode = 0; mode < 2; ++mode) {
