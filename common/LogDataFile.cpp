@@ -1,6 +1,8 @@
 #include "common/LogDataFile.h"
 
+#include "common/ByteConv.h"
 #include "common/ModbusRtu.h"
+#include "common/RegularFile.h"
 #include "platform/NumberText.h"
 
 #include <QFile>
@@ -70,7 +72,7 @@ QString PackedDateTimeText(uint32_t packed)
 
 static uint8_t ByteAt(const QByteArray& bytes, qsizetype i)
 {
-    return (i >= 0 && i < bytes.size()) ? uint8_t(bytes[i]) : 0;
+    return ByteAtOffset(bytes, i);
 }
 
 // A fixed-width text field: the characters before the first byte below 32.
@@ -78,7 +80,7 @@ static QString TextField(const QByteArray& bytes, qsizetype offset, int width)
 {
     QByteArray text;
     for (int i = 0; i < width; ++i) {
-        const uint8_t b = ByteAt(bytes, offset + i);
+        const uint8_t b = ByteAtOffset(bytes, offset, i);
         if (b < 32)
             break;
         text.append(char(b));
@@ -89,7 +91,8 @@ static QString TextField(const QByteArray& bytes, qsizetype offset, int width)
 static void PutTextField(QByteArray& bytes, qsizetype offset, int width, const QString& text)
 {
     const QByteArray raw = TextToBytes(text).left(width);
-    for (qsizetype i = 0; i < raw.size(); ++i)
+    // Only inside the array: the callers' fields always are.
+    for (qsizetype i = 0; i < raw.size() && offset >= 0 && offset < bytes.size() - i; ++i)
         bytes[offset + i] = raw[i];
 }
 
@@ -296,25 +299,18 @@ bool LogDataReader::Open(const QString& path, QString* error)
             *error = why;
         return false;
     };
-    // O_NONBLOCK: opening a FIFO must not wait for a writer; the type test
-    // below refuses it before anything is read.
-    fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    QString reason;
+    fd_ = OpenRegularFile(path, RegularFileMode::ReadOnly, &reason);
     if (fd_ < 0)
-        return fail(QStringLiteral("Cannot open %1: %2").arg(path, SystemReason(errno)));
+        return fail(QStringLiteral("Cannot open %1: %2").arg(path, reason));
     struct stat st {};
     if (::fstat(fd_, &st) != 0)
         return fail(QStringLiteral("Cannot open %1: %2").arg(path, SystemReason(errno)));
-    if (!S_ISREG(st.st_mode))
-        return fail(QStringLiteral("Cannot open %1: not a regular file").arg(path));
-    const int flags = ::fcntl(fd_, F_GETFL);
-    if (flags >= 0)
-        ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
     size_ = qint64(st.st_size);
     if (size_ < LOG_HEADER_SIZE)
         return fail(QStringLiteral("%1: Not a log data file: %2 bytes, the header alone is %3 bytes.")
                         .arg(path).arg(size_).arg(LOG_HEADER_SIZE));
     QByteArray head(LOG_HEADER_SIZE, '\0');
-    QString reason;
     if (!ReadExactly(fd_, head.data(), LOG_HEADER_SIZE, 0, reason))
         return fail(QStringLiteral("Cannot read %1: %2").arg(path, reason));
     header_ = DecodeLogHeader(head, 0);

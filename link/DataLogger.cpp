@@ -1,11 +1,15 @@
 #include "link/DataLogger.h"
 
+#include "common/RegularFile.h"
 #include "link/ZtProgram.h"
 #include "platform/NumberText.h"
+#include "platform/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <algorithm>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -57,6 +61,8 @@ void DataLogger::ApplySettings(const DSaveSettings& settings)
 {
     Settings = settings;
     Settings.DSaveInterval = std::max<int32_t>(1, Settings.DSaveInterval);
+    if (Settings.DSaveFolder.isEmpty())
+        Settings.DSaveFolder = ProgramFolder();
     emit settingsChanged();
 }
 
@@ -88,19 +94,41 @@ void DataLogger::tmrDSave_Timer()
     const bool wasActive = tmrDSave.isActive();
     tmrDSave.stop();
 
-    if (Settings.Enabled() && program_.Comm.CurrentCommand == CMD_POLL) {
+    const bool logging = Settings.Enabled() && program_.Comm.CurrentCommand == CMD_POLL && PortIsOpen && PortIsOpen();
+    if (!logging)
+        waitingSince_ = QDateTime();
+    if (logging) {
         const QDateTime now = clock();
         if (intervalElapsed(now)) {
-            LastSaveTime = now;
-            if (PortIsOpen && PortIsOpen()) {
-                const mdlComm& comm = program_.Comm;
-                const Grid& status = program_.Tables.sprdStatus;
-                for (int k = 0; comm.IsListed(k); ++k) {
-                    const int row = k + 1;
-                    if (status.Text(row, LiveTables::kStatusOnlineCol) != QLatin1String("OK") || !rowWasPolled(row))
-                        continue;
-                    SaveLogRecord(LogFileName(k, now), row, now); // a failure is reported inside
-                }
+            const mdlComm& comm = program_.Comm;
+            const Grid& status = program_.Tables.sprdStatus;
+            std::vector<int> ready;
+            bool waiting = false;
+            for (int k = 0; comm.IsListed(k); ++k) {
+                if (status.Text(k + 1, LiveTables::kStatusOnlineCol) != QLatin1String("OK"))
+                    continue;
+                if (rowWasPolled(k + 1))
+                    ready.push_back(k);
+                else
+                    waiting = true;
+            }
+            // Right after the port opens the recorders' first polls follow
+            // each other: the save waits for them (a little), or the later
+            // ones would start their files a whole interval late.
+            if (waiting && !ready.empty()) {
+                if (!waitingSince_.isValid())
+                    waitingSince_ = now;
+                const qint64 waited = waitingSince_.msecsTo(now);
+                if (waited >= 0 && waited < kFirstPollWaitMs)
+                    ready.clear();
+            }
+            // The interval runs from the last tick that wrote: a tick before
+            // any recorder has been polled writes nothing and starts nothing.
+            if (!ready.empty()) {
+                waitingSince_ = QDateTime();
+                LastSaveTime = now;
+                for (int k : ready)
+                    SaveLogRecord(LogFileName(k, now), k + 1, now); // a failure is reported inside
             }
         }
     }
@@ -157,33 +185,53 @@ void DataLogger::BuildLogRecord(int row, const QDateTime& at)
 
 bool DataLogger::SaveLogRecord(const QString& fileName, int row, const QDateTime& at)
 {
-    QFile file(fileName);
     QString why;
-    if (file.open(QIODevice::ReadWrite)) {
-        const qint64 length = file.size();
-        qint64 offset = 0;
-        QByteArray bytes;
-        BuildLogRecord(row, at);
-        if (length < LOG_HEADER_SIZE) {
-            // New, or too short to hold its header: start it again.
-            BuildLogHeader(row);
-            bytes = LogHeaderBuffer + LogRecordBuffer;
-        } else {
-            // Behind the last whole record; a cut-off record is overwritten.
-            offset = LOG_HEADER_SIZE + (length - LOG_HEADER_SIZE) / LOG_RECORD_SIZE * LOG_RECORD_SIZE;
-            bytes = LogRecordBuffer;
-        }
-        if (file.seek(offset) && file.write(bytes) == bytes.size() && file.flush()) {
-            file.close();
-            if (file.error() == QFileDevice::NoError)
-                return true;
-        }
-        why = file.errorString();
-        file.close();
-    } else {
-        why = file.errorString();
+    const int fd = OpenRegularFile(fileName, RegularFileMode::ReadWriteCreate, &why);
+    QFile file;
+    if (fd < 0 || !file.open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
+        else if (why.isEmpty())
+            why = file.errorString();
+        reportSaveError(fileName, why);
+        return false;
     }
+    const qint64 length = file.size();
+    qint64 offset = 0;
+    QByteArray bytes;
+    if (length >= LOG_HEADER_SIZE) {
+        // A file of that name which is not a log data file (another
+        // program's, or a file renamed by hand) is never written into.
+        const QByteArray title(LOG_TITLE);
+        if (file.read(title.size()) != title) {
+            file.close();
+            reportSaveError(fileName, QStringLiteral("not a ZT640 log data file; left unchanged"));
+            return false;
+        }
+    }
+    BuildLogRecord(row, at);
+    if (length < LOG_HEADER_SIZE) {
+        // New, or too short to hold its header: start it again.
+        BuildLogHeader(row);
+        bytes = LogHeaderBuffer + LogRecordBuffer;
+    } else {
+        // Behind the last whole record; a cut-off record is overwritten.
+        offset = LOG_HEADER_SIZE + (length - LOG_HEADER_SIZE) / LOG_RECORD_SIZE * LOG_RECORD_SIZE;
+        bytes = LogRecordBuffer;
+    }
+    if (file.seek(offset) && file.write(bytes) == bytes.size() && file.flush()) {
+        file.close();
+        if (file.error() == QFileDevice::NoError)
+            return true;
+    }
+    why = file.errorString();
+    file.close();
+    reportSaveError(fileName, why);
+    return false;
+}
+
+void DataLogger::reportSaveError(const QString& fileName, const QString& why)
+{
     LastSaveError = QStringLiteral("Data Save Error ==> %1 : %2").arg(QDir::toNativeSeparators(fileName), why);
     emit statusMessage(LastSaveError);
-    return false;
 }

@@ -42,9 +42,14 @@ public:
     std::function<bool()> PortIsOpen;
 
     DSaveSettings Settings;
-    // Time of the last elapsed interval; invalid until the first save, so the
-    // first tick at which logging is possible saves at once.
+    // Time of the last tick that wrote (or tried to write) records; invalid
+    // until the first, so the first tick at which a recorder has been polled
+    // saves at once. A tick with nothing to write leaves it.
     QDateTime LastSaveTime;
+    // How long a due save waits for listed recorders that answered the
+    // presence scan but have not had their first poll yet, so that one tick
+    // starts every recorder's file; one poll round takes far less.
+    static constexpr int kFirstPollWaitMs = 3000;
     QTimer tmrDSave; // 50 ms
 
     // The last-built header and record, as written to the file.
@@ -74,8 +79,11 @@ public:
     // Appends the record of table row `row` (time stamp `at`) to the file,
     // starting the file with its header when it is missing or shorter than a
     // header. A file ending in a cut-off record gets the new record where that
-    // record began, so every record stays on its 64-byte place. False (and
-    // LastSaveError) when the record could not be written.
+    // record began, so every record stays on its 64-byte place. A file of a
+    // header's length or more that does not begin with the log title is not
+    // a log of ours and is left untouched, as is anything that is not a
+    // regular file (a folder, a device, a FIFO). False (and LastSaveError)
+    // when the record could not be written.
     bool SaveLogRecord(const QString& fileName, int row, const QDateTime& at);
     bool SaveLogRecord(const QString& fileName, int row) { return SaveLogRecord(fileName, row, clock()); }
 
@@ -92,6 +100,8 @@ private:
     QDateTime clock() const;
     bool intervalElapsed(const QDateTime& now) const;
     bool rowWasPolled(int row) const;
+    void reportSaveError(const QString& fileName, const QString& why);
 
     ZtProgram& program_;
+    QDateTime waitingSince_; // a due save waiting for first polls
 };

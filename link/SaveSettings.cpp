@@ -51,7 +51,9 @@ DSaveSettings SaveSettingsFromLines(const QStringList& lines)
     s.DSaveEnable = lines.value(0);
     s.DSaveInterval = std::max<int32_t>(1, toInt32(WholeNumberText(lines.value(1))));
     s.DSaveUnit = lines.value(2);
-    s.DSaveFolder = lines.value(3);
+    // An empty folder line means the program folder, as a missing file does;
+    // taken as it stands it would put the logs at the file system's root.
+    s.DSaveFolder = lines.value(3).isEmpty() ? ProgramFolder() : lines.value(3);
     s.DSavePrefix = lines.value(4);
     s.DSaveDaily = LeadingNumber(lines.value(5)) == 1.0;
     s.DayChangeHour = toInt32(WholeNumberText(lines.value(6)));

@@ -37,7 +37,8 @@ QString SaveDataIniPath();
 std::optional<QStringList> ReadSaveDataLines();
 
 // Settings from the eight lines. An interval below 1 (only a hand-edited file
-// can hold one) is taken as 1, so that not every 50 ms tick logs.
+// can hold one) is taken as 1, so that not every 50 ms tick logs; an empty
+// folder line is the program folder.
 DSaveSettings SaveSettingsFromLines(const QStringList& lines);
 
 // Reads CFG/SaveData.INI (creating CFG when missing). An unreadable or short

@@ -105,7 +105,8 @@ void frmZT_Set_DSave::Form_Load()
         cmbSave->setCurrentText(lines->at(0));
         txtSaveInterval->setText(lines->at(1));
         cmbUnit->setCurrentText(lines->at(2));
-        lblFolder->setText(lines->at(3));
+        // An empty line is the program folder, where the logger writes then.
+        lblFolder->setText(lines->at(3).isEmpty() ? ProgramFolder() : lines->at(3));
         txtFName->setText(lines->at(4));
         chbDSaveF->setChecked(WholeNumberText(lines->at(5)) == 1);
         txtDayHH->setText(lines->at(6));

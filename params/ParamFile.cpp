@@ -1,5 +1,6 @@
 #include "params/ParamFile.h"
 
+#include "common/RegularFile.h"
 #include "params/ParamConvert.h"
 #include "params/ParamRecord.h"
 #include "platform/MessageBox.h"
@@ -78,22 +79,33 @@ int writeReplacing(const QString& path, const QByteArray& content)
 
 bool LoadCfgFile(const QString& path, ParamRecord& record, Grid& sprdP, Grid& sprdP_CH, QWidget* parent)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    auto refuse = [&](const QString& why) {
+        MsgBox(QStringLiteral("%1\nis not a parameter file (%2).").arg(QDir::toNativeSeparators(path), why),
+               MsgBoxStyle::OkOnly, QString(), parent);
         return false;
-    const QByteArray image = f.read(ParamRecord::kSize);
+    };
+    // A device (/dev/zero reads as an endless run of zeros) or a FIFO (whose
+    // opening waits for a writer) is no parameter file: refused at once.
+    QString why;
+    const int fd = OpenRegularFile(path, RegularFileMode::ReadOnly, &why);
+    if (fd < 0) {
+        if (why == QLatin1String(kNotRegularFileText))
+            return refuse(why);
+        return false; // cannot be opened: nothing changes, silently
+    }
+    QFile f;
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    const QByteArray image = f.read(ParamRecord::kSize); // never more, however long the file
     const bool readFailed = f.error() != QFileDevice::NoError;
     f.close();
     if (readFailed)
         return false;
     if (image.size() < ParamRecord::kSize) {
         // Taking a short file would mix its bytes with the former record.
-        MsgBox(QStringLiteral("%1\nis not a parameter file (%2 of %3 bytes).")
-                   .arg(QDir::toNativeSeparators(path))
-                   .arg(image.size())
-                   .arg(ParamRecord::kSize),
-               MsgBoxStyle::OkOnly, QString(), parent);
-        return false;
+        return refuse(QStringLiteral("%1 of %2 bytes").arg(image.size()).arg(ParamRecord::kSize));
     }
     record.SetImage(image);
     RecordToGrid(record, sprdP, sprdP_CH);

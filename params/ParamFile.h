@@ -9,11 +9,12 @@ class QWidget;
 // The open and save dialogs' filter, in the dialogs' "caption(patterns)" form.
 inline constexpr const char* kCfgFileFilter = "ZT640 Config Files(*.CFG)";
 
-// Reads the file whole; only when it holds at least 3,032 bytes does its
-// image (the first 3,032 bytes) replace the record, and the grids then show
-// it (RecordToGrid). A file that cannot be opened or read changes nothing,
-// silently; a shorter file changes nothing and is refused with a message box
-// naming the file. Returns whether the file was loaded.
+// Reads at most the first 3,032 bytes of the file; only when it holds that
+// many does its image replace the record, and the grids then show it
+// (RecordToGrid). A file that cannot be opened or read changes nothing,
+// silently; a shorter file, or a path that is not a regular file (a device,
+// a FIFO, a folder; refused without waiting), changes nothing and is refused
+// with a message box naming the file. Returns whether the file was loaded.
 bool LoadCfgFile(const QString& path, ParamRecord& record, Grid& sprdP, Grid& sprdP_CH,
                  QWidget* parent = nullptr);
 

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <limits>
 #include <sys/stat.h>
 
 static QByteArray Hex(const char* text)
@@ -155,6 +157,14 @@ TEST(LogFileHeader, TextsStopAtTheFirstControlByte)
     // Short input decodes as zeros, without reading past the array.
     EXPECT_EQ(DecodeLogHeader(QByteArray("ZT6")).Title, "ZT6");
     EXPECT_EQ(DecodeLogHeader(b, 100000).Model, 0);
+    // Offsets at the ends of the range decode as empty, without overflow.
+    LogFileHeader empty;
+    empty.Title.clear();
+    for (qsizetype offset : {std::numeric_limits<qsizetype>::max(), std::numeric_limits<qsizetype>::max() - 100,
+                             std::numeric_limits<qsizetype>::min(), qsizetype(-1)}) {
+        EXPECT_EQ(DecodeLogHeader(b, offset), empty) << offset;
+        EXPECT_EQ(DecodeLogRecord(b, offset), LogRecord{}) << offset;
+    }
 }
 
 // ---- Record -----------------------------------------------------------------

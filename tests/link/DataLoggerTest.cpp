@@ -1,6 +1,7 @@
 #include "link/DataLogger.h"
 #include "link/LinkEngine.h"
 #include "link/ZtProgram.h"
+#include "platform/ProgramFolder.h"
 #include "platform/SerialPort.h"
 #include "sim/SimBus.h"
 #include "sim/SimLoopPort.h"
@@ -8,11 +9,15 @@
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -170,7 +175,7 @@ TEST_F(DataLoggerTest, NothingIsLoggedUnlessEnabledPollingAndOpen)
         const char* enable;
         int32_t command;
         bool open;
-        bool timeTaken; // the interval counts as elapsed even with the port closed
+        bool timeTaken; // whether the tick started a new interval
     };
     const Case cases[] = {
         {"yes", CMD_POLL, true, false},
@@ -178,7 +183,7 @@ TEST_F(DataLoggerTest, NothingIsLoggedUnlessEnabledPollingAndOpen)
         {"No", CMD_POLL, true, false},
         {"Yes", CMD_SCAN, true, false},
         {"Yes", CMD_READ_COMMON, true, false},
-        {"Yes", CMD_POLL, false, true},
+        {"Yes", CMD_POLL, false, false}, // nothing written: the interval does not start
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.enable);
@@ -197,13 +202,116 @@ TEST_F(DataLoggerTest, NothingIsLoggedUnlessEnabledPollingAndOpen)
 TEST_F(DataLoggerTest, OnlyRecordersMarkedOkWithAPollAreLogged)
 {
     addRecorder(1);
-    addRecorder(2, false); // answered the presence scan only
+    addRecorder(2, false); // answered the presence scan only, and its polls fail
     addRecorder(3);
     MarkStatusNG(program.Tables, 3);
+    logger.tmrDSave_Timer();
+    // The save waits a little for the first poll of recorder 2 ...
+    EXPECT_FALSE(QFileInfo::exists(logFile("Plant_01.ZTD")));
+    now = now.addMSecs(DataLogger::kFirstPollWaitMs);
+    // ... and then goes on without it.
     logger.tmrDSave_Timer();
     EXPECT_TRUE(QFileInfo::exists(logFile("Plant_01.ZTD")));
     EXPECT_FALSE(QFileInfo::exists(logFile("Plant_02.ZTD")));
     EXPECT_FALSE(QFileInfo::exists(logFile("Plant_03.ZTD")));
+    EXPECT_EQ(logger.LastSaveTime, now);
+}
+
+// After the port opens the logger ticks while the link still scans and reads
+// parameters: the interval starts with the first record, not before it.
+TEST_F(DataLoggerTest, TicksBeforeTheFirstPollStartNoInterval)
+{
+    addRecorder(1, false);
+    addRecorder(2, false);
+    for (int i = 0; i < 5; ++i) {
+        now = now.addSecs(3);
+        logger.tmrDSave_Timer();
+    }
+    EXPECT_FALSE(logger.LastSaveTime.isValid());
+    EXPECT_FALSE(QFileInfo::exists(logFile("Plant_01.ZTD")));
+
+    // The first poll of recorder 1, then, one poll later, of recorder 2:
+    // one tick starts both files.
+    Mon().SetText(1, 2, "10");
+    now = now.addMSecs(50);
+    logger.tmrDSave_Timer();
+    EXPECT_FALSE(QFileInfo::exists(logFile("Plant_01.ZTD")));
+    Mon().SetText(2, 2, "10");
+    now = now.addMSecs(100);
+    logger.tmrDSave_Timer();
+    EXPECT_EQ(sizeOf(logFile("Plant_01.ZTD")), 576);
+    EXPECT_EQ(sizeOf(logFile("Plant_02.ZTD")), 576);
+    EXPECT_EQ(logger.LastSaveTime, now);
+
+    // From then on the interval rule: more than 10 s after that save.
+    const QDateTime first = now;
+    now = first.addSecs(10);
+    logger.tmrDSave_Timer();
+    EXPECT_EQ(sizeOf(logFile("Plant_01.ZTD")), 576);
+    now = first.addMSecs(10050);
+    logger.tmrDSave_Timer();
+    EXPECT_EQ(sizeOf(logFile("Plant_01.ZTD")), 640);
+    EXPECT_EQ(sizeOf(logFile("Plant_02.ZTD")), 640);
+}
+
+// A file of the log's name that is not a log data file is another's: it is
+// never written into. Files too short to be one are started again.
+TEST_F(DataLoggerTest, AForeignFileInTheLogsPlaceIsLeftUnchanged)
+{
+    addRecorder(1);
+    const QString path = logFile("Plant_01.ZTD");
+    struct Case {
+        const char* what;
+        QByteArray content;
+        bool replaced;
+    };
+    QByteArray notOurs(4096, 'x');
+    notOurs.replace(0, 9, "%PDF-1.4\n");
+    QByteArray titleLater(600, '\0');
+    titleLater.replace(1, 14, LOG_TITLE);
+    const Case cases[] = {
+        {"another program's file", notOurs, false},
+        {"header length, no title", QByteArray(512, '\0'), false},
+        {"title not at the start", titleLater, false},
+        {"shorter than a header", QByteArray(511, 'x'), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.content);
+        }
+        QSignalSpy messages(&logger, &DataLogger::statusMessage);
+        EXPECT_EQ(logger.SaveLogRecord(path, 1, kT0), c.replaced);
+        if (c.replaced) {
+            EXPECT_EQ(read(path).left(512), logger.LogHeaderBuffer);
+            EXPECT_EQ(messages.size(), 0);
+        } else {
+            EXPECT_EQ(read(path), c.content);
+            ASSERT_EQ(messages.size(), 1);
+            EXPECT_TRUE(messages[0][0].toString().contains("Plant_01.ZTD"));
+            EXPECT_TRUE(messages[0][0].toString().contains("not a ZT640 log data file"));
+        }
+    }
+}
+
+TEST_F(DataLoggerTest, WhatIsNotARegularFileIsRefusedWithoutWaiting)
+{
+    addRecorder(1);
+    addRecorder(2);
+    const QString fifo = logFile("Plant_01.ZTD");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(::symlink("/dev/null", QFile::encodeName(logFile("Plant_02.ZTD")).constData()) == 0);
+    QSignalSpy messages(&logger, &DataLogger::statusMessage);
+    QElapsedTimer t;
+    t.start();
+    logger.tmrDSave_Timer();
+    EXPECT_LT(t.elapsed(), 1000);
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[0][0].toString().contains("not a regular file"));
+    EXPECT_TRUE(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
+    EXPECT_EQ(QFileInfo(logFile("Plant_02.ZTD")).symLinkTarget(), "/dev/null");
 }
 
 TEST_F(DataLoggerTest, FileNames)
@@ -320,6 +428,8 @@ TEST_F(DataLoggerTest, AFileEndingInACutOffRecordKeepsItsRecordsAligned)
         SCOPED_TRACE(c.length);
         const QString path = logFile("Plant_05.ZTD");
         QByteArray old(c.length, char(0x5A));
+        if (c.length >= 512)
+            old.replace(0, 14, LOG_TITLE); // a log file of ours
         {
             QFile f(path);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -534,6 +644,23 @@ TEST(SaveSettingsFile, LinesAreTakenAsWritten)
         EXPECT_EQ(s.DSaveDaily, c.daily);
         EXPECT_EQ(s.DayChangeHour, c.hour);
     }
+}
+
+TEST(SaveSettingsFile, AnEmptyFolderLineIsTheProgramFolder)
+{
+    TempProgramFolder folder;
+    folder.writeText("CFG/SaveData.INI", "Yes\r\n10\r\nsec\r\n\r\nPlant\r\n0\r\n0\r\n0\r\n");
+    DSaveSettings s;
+    ASSERT_TRUE(LoadSaveSettings(s));
+    EXPECT_EQ(s.DSaveFolder, ProgramFolder());
+    EXPECT_EQ(s.DSavePrefix, "Plant");
+
+    // So the logger writes beside the program, not at the file system's root.
+    ZtProgram program;
+    DataLogger logger(program);
+    logger.ApplySettings(s);
+    program.Comm.DeviceIds = {3};
+    EXPECT_EQ(QFileInfo(logger.LogFileName(0, kT0)).absolutePath(), QFileInfo(ProgramFolder()).absoluteFilePath());
 }
 
 TEST(SaveSettingsFile, SevenLinesOrNoFileGiveAllDefaults)

@@ -72,6 +72,14 @@ TEST_F(DataSaveDialogTest, ShowsTheFileAsWrittenAndTheMatchingExamples)
     EXPECT_EQ(dlg.lblMSG->text(), "-. DEVICE = 1 :  _01.ZTD");
 }
 
+TEST_F(DataSaveDialogTest, AnEmptyFolderLineShowsTheProgramFolder)
+{
+    folder.writeText("CFG/SaveData.INI", "Yes\r\n10\r\nsec\r\n\r\nPlant\r\n0\r\n0\r\n0\r\n");
+    frmZT_Set_DSave dlg(logger);
+    EXPECT_EQ(dlg.lblFolder->text(), folder.path());
+    EXPECT_EQ(dlg.txtFName->text(), "Plant");
+}
+
 TEST_F(DataSaveDialogTest, SevenLinesShowTheRunningSettings)
 {
     DSaveSettings s = logger.Settings;

@@ -5,6 +5,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -14,6 +15,7 @@
 #include <cerrno>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -122,10 +124,34 @@ TEST_F(ParamFile, MissingFileChangesNothingSilently)
     rec.SetInt16(R::CommonOffset(6), 33);
     const ParamRecord old = rec;
     EXPECT_FALSE(LoadCfgFile(dir.file("none.CFG"), rec, sprdP, sprdP_CH));
-    EXPECT_FALSE(LoadCfgFile(dir.path(), rec, sprdP, sprdP_CH)); // a folder is no file
     EXPECT_EQ(rec, old);
     EXPECT_EQ(sprdP.Text(6, kCommonValueCol), "");
     EXPECT_TRUE(boxes.calls().empty());
+}
+
+// A device reads as an endless run of bytes and a FIFO's opening waits for a
+// writer: neither is a parameter file, and neither may hold the window.
+TEST_F(ParamFile, WhatIsNotARegularFileIsRefusedWithoutWaiting)
+{
+    MsgBoxRecorder boxes;
+    rec.SetInt16(R::CommonOffset(6), 33);
+    sprdP.SetText(6, kCommonValueCol, "before");
+    const ParamRecord old = rec;
+    const QString fifo = dir.file("pipe.CFG");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : {QStringLiteral("/dev/zero"), fifo, dir.path()}) {
+        SCOPED_TRACE(path.toStdString());
+        boxes.clear();
+        QElapsedTimer t;
+        t.start();
+        EXPECT_FALSE(LoadCfgFile(path, rec, sprdP, sprdP_CH));
+        EXPECT_LT(t.elapsed(), 1000);
+        EXPECT_EQ(rec, old);
+        EXPECT_EQ(sprdP.Text(6, kCommonValueCol), "before");
+        ASSERT_EQ(boxes.calls().size(), 1u);
+        EXPECT_TRUE(boxes.calls()[0].text.contains(QDir::toNativeSeparators(path)));
+        EXPECT_TRUE(boxes.calls()[0].text.contains("not a regular file"));
+    }
 }
 
 TEST_F(ParamFile, SaveBeforeAnyLoadWritesZeroReservedBytes)

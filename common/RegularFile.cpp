@@ -1,0 +1,51 @@
+#include "common/RegularFile.h"
+
+#include <QFile>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+int refuse(QString* reason, const QString& why)
+{
+    if (reason)
+        *reason = why;
+    return -1;
+}
+QString systemText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+const QString kNotRegular = QString::fromLatin1(kNotRegularFileText);
+} // namespace
+
+int OpenRegularFile(const QString& path, RegularFileMode mode, QString* reason)
+{
+    const QByteArray name = QFile::encodeName(path);
+    // Something that is there but is no regular file is not even opened: a
+    // terminal or a device may act on an opening alone.
+    struct stat st {};
+    if (::stat(name.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        return refuse(reason, kNotRegular);
+    // O_NONBLOCK: should a FIFO take the name in the meantime, its opening
+    // does not wait for a writer; fstat then refuses it.
+    int flags = O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    flags |= mode == RegularFileMode::ReadOnly ? O_RDONLY : (O_RDWR | O_CREAT);
+    const int fd = ::open(name.constData(), flags, 0666);
+    if (fd < 0)
+        return refuse(reason, systemText(errno));
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return refuse(reason, systemText(err));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return refuse(reason, kNotRegular);
+    }
+    const int fl = ::fcntl(fd, F_GETFL);
+    if (fl >= 0)
+        ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+    if (reason)
+        reason->clear();
+    return fd;
+}
