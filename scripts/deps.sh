@@ -1,16 +1,26 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, skipping those already there.
+# Makes sure the Debian packages the build and the tests need are installed.
+# Nothing is asked of anybody when they all are: the package manager runs
+# (through sudo for a normal user) only for packages that are truly missing.
 set -euo pipefail
-pkgs=(build-essential cmake pkg-config qt6-base-dev qt6-serialport-dev locales
-      libgtest-dev libsqlite3-dev libusb-1.0-0-dev)
+pkgs=(build-essential cmake pkg-config qt6-base-dev qt6-serialport-dev
+      libgtest-dev libsqlite3-dev libusb-1.0-0-dev locales)
 missing=()
 for p in "${pkgs[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  state=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
+  [ "$state" = installed ] || missing+=("$p")
 done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Missing Debian packages: ${missing[*]}"
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "Install them as root (apt-get install ${missing[*]}) and run this again." >&2
+    exit 1
+  fi
+  echo "Installing them through sudo (it may ask for your password)."
+  as_root=(sudo)
 fi
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"

@@ -36,6 +36,11 @@ SimPty::~SimPty()
     Close();
 }
 
+bool SimPty::IsStaleSimulatorLink(const QString& target)
+{
+    return target.startsWith(QLatin1String("/dev/pts/")) && !QFileInfo::exists(target);
+}
+
 bool SimPty::Open(const QString& folder, int port, QString* errorText)
 {
     Close();
@@ -74,7 +79,13 @@ bool SimPty::Open(const QString& folder, int port, QString* errorText)
     const QString link = portsDir + QStringLiteral("/COM%1").arg(port);
     const QFileInfo old(link);
     if (old.isSymLink()) {
-        // Left behind by an earlier run: its pseudo-terminal is gone.
+        // Only a link left behind by an earlier simulator (to a
+        // pseudo-terminal that is gone) is replaced. Any other link is the
+        // user's, to a real port, and stays as it is even when its adapter
+        // is unplugged.
+        const QString target = old.symLinkTarget();
+        if (!IsStaleSimulatorLink(target))
+            return fail(QStringLiteral("%1 already links to %2; not replaced").arg(link, target));
         if (!QFile::remove(link))
             return fail(QStringLiteral("cannot remove the old link %1").arg(link));
     } else if (old.exists()) {

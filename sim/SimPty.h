@@ -21,8 +21,9 @@ public:
     explicit SimPty(SimBus& bus, QObject* parent = nullptr);
     ~SimPty() override;
 
-    // Creates the pseudo-terminal and the link (replacing a stale link).
-    // errorText receives the reason on failure.
+    // Creates the pseudo-terminal and the link. A link already there is
+    // replaced only when an earlier simulator left it (see below); anything
+    // else at the name fails the opening. errorText receives the reason.
     bool Open(const QString& folder, int port, QString* errorText = nullptr);
     // Removes the link and closes the pseudo-terminal.
     void Close();
@@ -36,6 +37,9 @@ public:
     void SetFrameGapMs(int ms) { frameGapMs_ = ms; }
 
     QString LinkPath() const { return linkPath_; }
+    // A link target that only a simulator makes: a pseudo-terminal that no
+    // longer exists.
+    static bool IsStaleSimulatorLink(const QString& target);
     QString SlavePath() const { return slavePath_; }
 
 signals:

@@ -119,7 +119,8 @@ TEST(SimPty, LinkReplacesAStaleOneAndGoesOnClose)
 {
     TempProgramFolder folder;
     folder.writeText("ports/placeholder", "");
-    ASSERT_EQ(::symlink("/nonexistent/pts", QFile::encodeName(folder.file("ports/COM2")).constData()), 0);
+    // Left by a simulator that was killed: its pseudo-terminal is gone.
+    ASSERT_EQ(::symlink("/dev/pts/999999", QFile::encodeName(folder.file("ports/COM2")).constData()), 0);
     SimBus bus;
     bus.AddRecorder(1);
     SimPty pty(bus);
@@ -129,6 +130,27 @@ TEST(SimPty, LinkReplacesAStaleOneAndGoesOnClose)
     pty.Close();
     EXPECT_FALSE(QFileInfo(link).isSymLink());
     EXPECT_FALSE(pty.IsOpen());
+}
+
+// A user's link, to an adapter that is unplugged or to a port that is there,
+// is never replaced by the simulator.
+TEST(SimPty, NeverReplacesAUsersLink)
+{
+    TempProgramFolder folder;
+    folder.writeText("ports/placeholder", "");
+    const QString link = folder.file("ports/COM1");
+    for (const char* target : {"/dev/serial/by-id/usb-unplugged-port0", "/dev/ttyUSB97", "/dev/null"}) {
+        QFile::remove(link);
+        ASSERT_EQ(::symlink(target, QFile::encodeName(link).constData()), 0);
+        SimBus bus;
+        SimPty pty(bus);
+        QString why;
+        EXPECT_FALSE(pty.Open(folder.path(), 1, &why)) << target;
+        EXPECT_TRUE(why.contains(target)) << why.toStdString();
+        EXPECT_EQ(QFileInfo(link).symLinkTarget(), QString::fromLatin1(target));
+        pty.Close();
+        EXPECT_EQ(QFileInfo(link).symLinkTarget(), QString::fromLatin1(target));
+    }
 }
 
 TEST(SimPty, RefusesToReplaceSomethingThatIsNoLink)
