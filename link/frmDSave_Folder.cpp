@@ -64,16 +64,32 @@ frmDSave_Folder::frmDSave_Folder(const QString& startFolder, QWidget* parent)
     grid->addLayout(buttons, 3, 0, 1, 2);
     resize(480, 420);
 
-    // The drive and the tree start on the program folder.
-    const QString program = QDir::cleanPath(QFileInfo(ProgramFolder()).absoluteFilePath());
-    selectDriveOf(program);
-    SetDir1Path(program);
-    lblFolder->setText(startFolder.isEmpty() ? ProgramFolder() : startFolder);
+    // The drive and the tree start on the folder chosen so far (the program
+    // folder when there is none or it is gone), selected and in view.
+    const QString chosen = startFolder.isEmpty() ? ProgramFolder() : startFolder;
+    const QString start = QDir::cleanPath(QFileInfo(QFileInfo(chosen).isDir() ? chosen : ProgramFolder()).absoluteFilePath());
+    selectDriveOf(start);
+    SetDir1Path(start);
+    lblFolder->setText(chosen);
+    // The tree reads its folders in the background: each folder read on the
+    // way down may move the chosen one, so it is brought into view again
+    // until the user moves the tree.
+    connect(dirModel_, &QFileSystemModel::directoryLoaded, this, [this] {
+        if (!followStart_)
+            return;
+        const QModelIndex at = dirModel_->index(dir1Path_);
+        if (!at.isValid())
+            return;
+        const QSignalBlocker block(Dir1->selectionModel());
+        Dir1->setCurrentIndex(at);
+        Dir1->scrollTo(at, QAbstractItemView::PositionAtCenter);
+    });
 
     connect(Drive1, &QComboBox::currentIndexChanged, this, [this] { Drive1_Change(); });
     connect(Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
         if (!current.isValid())
             return;
+        followStart_ = false;
         dir1Path_ = dirModel_->filePath(current);
         Dir1_Change();
     });
@@ -110,7 +126,7 @@ void frmDSave_Folder::SetDir1Path(const QString& path)
         Dir1->setCurrentIndex(at);
     }
     if (at.isValid())
-        Dir1->scrollTo(at);
+        Dir1->scrollTo(at, QAbstractItemView::PositionAtCenter);
     dir1Path_ = clean;
     Dir1_Change();
 }

@@ -40,4 +40,5 @@ private:
 
     QFileSystemModel* dirModel_;
     QString dir1Path_;
+    bool followStart_ = true; // keep the starting folder in view while the tree loads
 };

@@ -26,8 +26,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace {
@@ -67,6 +71,55 @@ const char* const kButtonTexts[frmZT_Main::kMenuButtons] = {
 constexpr int kClosedPortButtons[] = {0, 2};
 constexpr int kOpenPortButtons[] = {4, 5, 11, 12, 13, 14, 15};
 
+// Marks the selected recorder's row of the recorder list so it stands out:
+// its address cell in the selection colours, and a bar above and below the
+// whole row, so that the green "OK" of its online cell still shows.
+class SelectedRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    int row = -1; // model row of the selected recorder, -1: none
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(p, option, index);
+        if (index.row() != row)
+            return;
+        const QPalette& pal = option.palette;
+        const QRect r = option.rect;
+        p->save();
+        if (index.column() == 0) {
+            p->fillRect(r, pal.color(QPalette::Highlight));
+            QFont f = option.font;
+            f.setBold(true);
+            p->setFont(f);
+            p->setPen(pal.color(QPalette::HighlightedText));
+            p->drawText(r.adjusted(4, 0, -4, 0), int(Qt::AlignCenter), index.data().toString());
+        }
+        const int bar = 3;
+        p->fillRect(QRect(r.left(), r.top(), r.width(), bar), pal.color(QPalette::Highlight));
+        p->fillRect(QRect(r.left(), r.bottom() - bar + 1, r.width(), bar), pal.color(QPalette::Highlight));
+        p->restore();
+    }
+};
+
+// Each visible column as wide as its heading needs (and at least as wide as
+// a six-digit count), and the view wide enough for all of them: nothing of a
+// small table is hidden behind a sideways scroll.
+void FitColumnsToHeadings(GridView* view, const Grid& grid)
+{
+    const QFontMetrics fm = view->fontMetrics();
+    int total = std::max(view->verticalHeader()->sizeHint().width(), fm.horizontalAdvance(QStringLiteral("000")) + 12);
+    for (int c = 1; c <= grid.MaxCols(); ++c) {
+        if (grid.ColHidden(c))
+            continue;
+        const int w = std::max(fm.horizontalAdvance(grid.HeaderText(0, c)), fm.horizontalAdvance(QStringLiteral("000000"))) + 16;
+        view->setColumnWidth(c - 1, w);
+        total += w;
+    }
+    total += 2 * view->frameWidth() + view->verticalScrollBar()->sizeHint().width();
+    view->setMinimumWidth(total);
+}
+
 } // namespace
 
 frmZT_Main::frmZT_Main(ZtProgram& program, QWidget* parent)
@@ -84,9 +137,18 @@ frmZT_Main::frmZT_Main(ZtProgram& program, QWidget* parent)
 
     auto* central = new QWidget(this);
     auto* row = new QHBoxLayout(central);
-    auto* toolbarHost = new QWidget(central);
+    // The toolbar column scrolls when the window is lower than the column,
+    // so its buttons never squeeze into one another.
+    auto* toolbarScroll = new QScrollArea(central);
+    toolbarScroll->setObjectName(QStringLiteral("toolbarScroll"));
+    toolbarScroll->setFrameShape(QFrame::NoFrame);
+    toolbarScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    toolbarScroll->setWidgetResizable(true);
+    auto* toolbarHost = new QWidget;
     buildToolbar(toolbarHost);
-    row->addWidget(toolbarHost, 0);
+    toolbarScroll->setWidget(toolbarHost);
+    toolbarScroll->setFixedWidth(toolbarHost->sizeHint().width() + toolbarScroll->verticalScrollBar()->sizeHint().width());
+    row->addWidget(toolbarScroll, 0);
     auto* body = new QWidget(central);
     buildBody(body);
     row->addWidget(body, 1);
@@ -288,6 +350,8 @@ void frmZT_Main::buildBody(QWidget* host)
 
     sprdStatus = new GridView(&prog_.Tables.sprdStatus, host);
     sprdStatus->setObjectName(QStringLiteral("sprdStatus"));
+    selectedRow_ = new SelectedRowDelegate(sprdStatus);
+    sprdStatus->setItemDelegate(selectedRow_);
     connect(sprdStatus, &GridView::Click, this, [this](int col, int row) { emit sprdStatusClicked(col, row); });
     v->addWidget(sprdStatus, 1);
 
@@ -302,6 +366,7 @@ void frmZT_Main::buildBody(QWidget* host)
     });
     sprdCommState = new GridView(&prog_.Tables.sprdCommState, host);
     sprdCommState->setObjectName(QStringLiteral("sprdCommState"));
+    FitColumnsToHeadings(sprdCommState, prog_.Tables.sprdCommState);
     btnCountClear = new QPushButton(QStringLiteral("Count Clear"), host);
     btnCountClear->setObjectName(QStringLiteral("btnCountClear"));
     connect(btnCountClear, &QPushButton::clicked, this, &frmZT_Main::btnCountClear_Click);
@@ -464,6 +529,14 @@ void frmZT_Main::SetRecvLamp(OleColor color)
 void frmZT_Main::SetSelectedDeviceText(const QString& text)
 {
     lblMC_No->setText(text);
+    int row = -1;
+    const Grid& list = prog_.Tables.sprdStatus;
+    for (int r = 1; r <= list.MaxRows() && row < 0 && !text.isEmpty(); ++r) {
+        if (list.Text(r, LiveTables::kStatusDeviceCol) == text)
+            row = r - 1;
+    }
+    static_cast<SelectedRowDelegate*>(selectedRow_)->row = row;
+    sprdStatus->viewport()->update();
 }
 
 void frmZT_Main::ShowSaveLabels(const DSaveLabelTexts& texts)

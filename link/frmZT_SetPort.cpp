@@ -66,6 +66,12 @@ frmZT_SetPort::frmZT_SetPort(mdlComm& comm, QWidget* parent, PortFactory makePor
     top->addLayout(form);
     top->addWidget(lblMsg);
     top->addLayout(buttons);
+    // The test's message can be long (the system's reason, the device's
+    // name): the dialog takes the size its texts need, the message wrapped
+    // above the buttons, and cannot be made smaller.
+    lblMsg->setMinimumWidth(lblMsg->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 40);
+    lblMsg->setTextFormat(Qt::PlainText);
+    top->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(cmbPort, &QComboBox::activated, this, &frmZT_SetPort::cmbPort_Click);
     connect(btnOK, &QPushButton::clicked, this, &frmZT_SetPort::btnOK_Click);

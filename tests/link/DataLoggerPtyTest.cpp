@@ -10,7 +10,7 @@
 #include "tests/link/LinkTestSupport.h"
 #include "tests/support/TestSupport.h"
 
-#include <QElapsedTimer>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QTest>
 #include <QTimer>
@@ -41,38 +41,37 @@ TEST(DataLoggerPty, FirstRecordAtTheFirstPollOfEveryOpeningThenEveryInterval)
     logger.ApplySettings(s);
     logger.Start();
 
-    QElapsedTimer clock;
-    clock.start();
-    qint64 firstPollMs = -1;
+    // Times on the logger's own clock: when the first poll went out, and the
+    // save time of each record that reached the file.
+    QDateTime firstPoll;
     QObject::connect(&link, &LinkEngine::RequestSent, [&](int32_t c, int32_t) {
-        if (c == CMD_POLL && firstPollMs < 0)
-            firstPollMs = clock.elapsed();
+        if (c == CMD_POLL && !firstPoll.isValid())
+            firstPoll = QDateTime::currentDateTime();
     });
-    // When each record reached the file.
     const QString path = folder.file("ZT640_01.ZTD");
-    std::vector<qint64> recordMs;
+    std::vector<QDateTime> records;
     QTimer watch;
     watch.setInterval(5);
     QObject::connect(&watch, &QTimer::timeout, [&] {
         const qint64 size = QFileInfo(path).size();
-        while (size >= 512 + 64 * qint64(recordMs.size() + 1))
-            recordMs.push_back(clock.elapsed());
+        while (size >= 512 + 64 * qint64(records.size() + 1))
+            records.push_back(logger.LastSaveTime);
     });
     watch.start();
 
     for (int opening = 0; opening < 2; ++opening) {
         SCOPED_TRACE(opening == 0 ? "first opening" : "second opening");
-        const size_t before = recordMs.size();
-        firstPollMs = -1;
+        const size_t before = records.size();
+        firstPoll = QDateTime();
         link.mOnlinePortOpen_Click();
         ASSERT_TRUE(link.IsPortOpen());
-        ASSERT_TRUE(WaitFor([&] { return recordMs.size() >= before + 1; }, 6000));
-        ASSERT_GE(firstPollMs, 0);
-        EXPECT_LT(recordMs[before] - firstPollMs, 1000);
+        ASSERT_TRUE(WaitFor([&] { return records.size() >= before + 1; }, 6000));
+        ASSERT_TRUE(firstPoll.isValid());
+        EXPECT_LT(firstPoll.msecsTo(records[before]), 1000);
 
-        ASSERT_TRUE(WaitFor([&] { return recordMs.size() >= before + 2; }, 12000));
-        const qint64 gap = recordMs[before + 1] - recordMs[before];
-        EXPECT_GT(gap, 10000 - 20); // more than the interval (the watch samples every 5 ms)
+        ASSERT_TRUE(WaitFor([&] { return records.size() >= before + 2; }, 12000));
+        const qint64 gap = records[before].msecsTo(records[before + 1]);
+        EXPECT_GT(gap, 10000); // more than the interval, and at the first tick after it
         EXPECT_LT(gap, 11000);
 
         link.mOnlinePortOpen_Click();
@@ -80,7 +79,7 @@ TEST(DataLoggerPty, FirstRecordAtTheFirstPollOfEveryOpeningThenEveryInterval)
         if (opening == 0) {
             // Closed for longer than the interval: nothing is written meanwhile.
             QTest::qWait(10500);
-            EXPECT_EQ(recordMs.size(), before + 2);
+            EXPECT_EQ(records.size(), before + 2);
         }
     }
     EXPECT_EQ(QFileInfo(path).size(), 512 + 4 * 64);

@@ -124,6 +124,13 @@ TEST(LinkEnginePty, SecondOfThreeSilentAtTheRealTimeout)
     PtyRig rig({1, 2, 3}, {{1, 10}, {2, 10}, {3, 10}}, LinkEngine::kReplyTimeoutMs);
     ASSERT_TRUE(rig.opened);
     rig.bus.Faults(2).silent = true;
+    // When the link sent each probe to recorder 2: its own clock, as the
+    // far end may read a request late on a loaded machine.
+    std::vector<qint64> sentTo2;
+    QObject::connect(rig.link.get(), &LinkEngine::RequestSent, [&](int32_t, int32_t address) {
+        if (address == 2)
+            sentTo2.push_back(rig.clock.elapsed());
+    });
     rig.link->mOnlinePortOpen_Click();
     ASSERT_TRUE(WaitFor([&] { return rig.Requests(FC_READ, 30001).size() >= 2 && rig.panel4.startsWith("Device"); }, 6000));
     EXPECT_EQ(rig.panel4, "Device [2] ==> COMM.Error");
@@ -136,8 +143,9 @@ TEST(LinkEnginePty, SecondOfThreeSilentAtTheRealTimeout)
         if (r.address == 2)
             probes2.push_back(r);
     ASSERT_EQ(probes2.size(), 3u);
-    for (size_t i = 1; i < probes2.size(); ++i) {
-        const qint64 gap = probes2[i].atMs - probes2[i - 1].atMs;
+    ASSERT_EQ(sentTo2.size(), 3u);
+    for (size_t i = 1; i < sentTo2.size(); ++i) {
+        const qint64 gap = sentTo2[i] - sentTo2[i - 1];
         // 1000 ms time-out + 50 ms tick; the upper bound leaves room for a
         // loaded machine (the sanitizer build runs beside other tests).
         EXPECT_GE(gap, 1040) << i;
