@@ -268,6 +268,13 @@ void frmZT640_GView::Form_Unload()
 
 void frmZT640_GView::closeEvent(QCloseEvent* event)
 {
+    // The window keeps painting while a load reads its rows; a close asked
+    // for meanwhile waits until the statement is done with the connection.
+    if (loading_) {
+        closeAfterLoad_ = true;
+        event->ignore();
+        return;
+    }
     Form_Unload();
     event->accept();
 }
@@ -428,11 +435,15 @@ void frmZT640_GView::LoadSamples()
 
     // A statement that fails before its first answer leaves the last load as
     // it was.
+    loading_ = true;
     const bool ok = QuerySamples(db_, SelectedMC_ID, level0.start, level0.end, Store, nullptr, [] {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
+    loading_ = false;
     if (ok)
         SamplesLoaded = true;
+    if (closeAfterLoad_)
+        QTimer::singleShot(0, this, &QWidget::close);
 }
 
 // ---------------------------------------------------------------- buttons

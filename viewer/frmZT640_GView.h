@@ -170,4 +170,6 @@ private:
     MdlADO db_;
     bool startFailed_ = false;
     bool unloaded_ = false;
+    bool loading_ = false;      // LoadSamples is reading rows
+    bool closeAfterLoad_ = false;
 };

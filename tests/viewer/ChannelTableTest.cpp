@@ -1,8 +1,11 @@
 #include "viewer/ChannelTable.h"
 
+#include "platform/GridView.h"
 #include "tests/viewer/ViewerTestSupport.h"
 
 #include <QFile>
+#include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 TEST(ChannelTableFile, ATableLoadsBackUnchangedAndABrokenFileFails)
@@ -214,4 +217,26 @@ TEST_F(Table, UntickingAChannelRemovesItsCurveAndSavesTheTable)
     w->sprdCHGrid->setData(w->sprdCHGrid->index(2, 0), Qt::Checked, Qt::CheckStateRole);
     EXPECT_GT(Count(w->Picture1->Curves, c3), 0);
     EXPECT_TRUE(w->Picture1->Channel[0].ScaleShown);
+}
+
+TEST_F(Table, TypingIntoTheTableThroughItsEditorRelabelsWhenTheCellIsLeft)
+{
+    ViewerWindow w;
+    w->show();
+    GridView* view = w->sprdCH;
+    const QModelIndex max2 = w->sprdCHGrid->index(1, ChannelTable::ColMax - 1);
+    view->setCurrentIndex(max2);
+    view->edit(max2);
+    auto* editor = view->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("40"));
+    EXPECT_TRUE(w->ChannelTableEdited);
+    QTest::keyClick(editor, Qt::Key_Return); // the editor commits and closes at the next turn
+    EXPECT_TRUE(WaitFor([&] { return !w->ChannelTableEdited; }, 2000));
+    EXPECT_EQ(w->sprdCHGrid->Text(2, ChannelTable::ColMax), QStringLiteral("40"));
+    EXPECT_EQ(w->Picture1->Channel[1].YLabel[10], QStringLiteral("40.0"));
+    ChannelTable saved;
+    ASSERT_TRUE(LoadChannelTable(saved));
+    EXPECT_EQ(saved.Text(2, ChannelTable::ColMax), QStringLiteral("40"));
 }

@@ -352,3 +352,24 @@ TEST_F(Loaded, FileRegistrationOpensTheRegistrationWindowOnTheWindowsDatabase)
     EXPECT_EQ(w.RangeText(2), before);
     EXPECT_TRUE(w->Db().IsOpen());
 }
+
+TEST_F(Loaded, AClosePressedWhileALoadReadsItsRowsWaitsForTheLoad)
+{
+    ViewerWindow w;
+    w.Choose(QStringLiteral("Boiler"), device);
+    w->show();
+    // The load lets the window paint between blocks of rows; a close that
+    // arrives then is held until the statement has finished.
+    folder.AddSeries(file, QStringLiteral("2010-06-16 00:00:00"), 70000, 1, [](int, int) { return QStringLiteral("1"); });
+    w.SetRange(QStringLiteral("2010-06-15 00:00:00"), QStringLiteral("2010-06-17 00:00:00"));
+    bool closedDuringLoad = false;
+    QTimer::singleShot(0, w.w.get(), [&] {
+        w->close();
+        closedDuringLoad = w->isVisible();
+    });
+    w->btnLoad_Click();
+    EXPECT_EQ(w->Store.SampleCount(), 70061);
+    EXPECT_TRUE(closedDuringLoad);
+    EXPECT_TRUE(WaitFor([&] { return !w->isVisible(); }, 2000));
+    EXPECT_FALSE(w->Db().IsOpen());
+}

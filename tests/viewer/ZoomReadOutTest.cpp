@@ -9,7 +9,7 @@
 namespace {
 
 // One device: a sample every 10 s from 10:00:00 to 10:10:00, channel k
-// holding 10 k + 0.5; channel 3 has no value at 10:00:50. Channel scales:
+// holding 10 k + 2.5; channel 3 has no value at 10:00:50. Channel scales:
 // 1, 2, 4, 5, 6 0..100 with one decimal place, channel 3 -50..50.
 struct ZoomBase : ::testing::Test {
     ViewerFolder folder;
@@ -33,7 +33,7 @@ struct ZoomBase : ::testing::Test {
         folder.AddSeries(file, QStringLiteral("2010-06-15 10:00:00"), 61, 10, [](int i, int k) -> std::optional<QString> {
             if (k == 3 && i == 5)
                 return QString();
-            return QString::number(10 * k + 0.5);
+            return QString::number(10 * k + 2.5);
         });
         window = std::make_unique<ViewerWindow>();
         w = window.get();
@@ -276,10 +276,10 @@ TEST_F(ZoomBase, APressReadsOutTheLatestSampleAtOrBeforeThePressedSecond)
     // Channel 3 has no value there: empty cell, no marker; the others theirs.
     EXPECT_EQ(Cell(3, ChannelTable::ColPValue), QString());
     EXPECT_FALSE(W().Picture1->Channel[2].MarkerShown);
-    EXPECT_EQ(Cell(1, ChannelTable::ColPValue), QStringLiteral("10.5"));
+    EXPECT_EQ(Cell(1, ChannelTable::ColPValue), QStringLiteral("12.5"));
     EXPECT_TRUE(W().Picture1->Channel[0].MarkerShown);
     EXPECT_EQ(W().Picture1->Channel[0].MarkerLeft, 1100 - 67);
-    EXPECT_EQ(W().Picture1->Channel[0].MarkerTop, int(Chart::ValueToY(10.5, 0, 100)) - 67);
+    EXPECT_EQ(W().Picture1->Channel[0].MarkerTop, int(Chart::ValueToY(12.5, 0, 100)) - 67);
     EXPECT_FALSE(W().BlockSelecting);
 }
 
@@ -297,9 +297,9 @@ TEST_F(ZoomBase, DecimalPlacesDisabledChannelsAndTheBoxNearTheRightEdge)
     W().PlotMouseDown(12000, 100);
     EXPECT_EQ(W().Picture1->CursorX, 12000);
     EXPECT_EQ(W().Picture1->CursorBoxLeft, 10800);
-    EXPECT_EQ(Cell(1, ChannelTable::ColPValue), QStringLiteral("10.50"));
-    EXPECT_EQ(Cell(4, ChannelTable::ColPValue), QStringLiteral("40")); // 40.5 to the even 40
-    EXPECT_EQ(Cell(2, ChannelTable::ColPValue), QStringLiteral("20.5"));
+    EXPECT_EQ(Cell(1, ChannelTable::ColPValue), QStringLiteral("12.50"));
+    EXPECT_EQ(Cell(4, ChannelTable::ColPValue), QStringLiteral("42")); // 42.5 to the even 42
+    EXPECT_EQ(Cell(2, ChannelTable::ColPValue), QStringLiteral("22.5"));
     EXPECT_FALSE(W().Picture1->Channel[1].MarkerShown);
     // Right of the last sample: the last one.
     W().PlotMouseDown(13100, 100);
@@ -315,7 +315,7 @@ TEST_F(ZoomBase, UntickingViewPointOrChoosingABandModeHidesTheCursor)
     W().chbViewPoint_Click();
     EXPECT_FALSE(W().Picture1->CursorShown);
     EXPECT_FALSE(W().Picture1->Channel[0].MarkerShown);
-    EXPECT_EQ(Cell(1, ChannelTable::ColPValue), QStringLiteral("10.5"));
+    EXPECT_EQ(Cell(1, ChannelTable::ColPValue), QStringLiteral("12.5"));
 
     W().chbViewPoint->setChecked(true);
     W().PlotMouseDown(1100, 3000);
@@ -346,7 +346,7 @@ TEST_F(ZoomBase, AnAnswerNotInTheStoreFallsBackToTheLoadedSamples)
     W().PlotMouseDown(1680, 3000);
     EXPECT_TRUE(W().Picture1->CursorShown);
     EXPECT_EQ(W().Picture1->CursorBoxText, QStringLiteral("2010-06-15 10:01:00"));
-    EXPECT_EQ(Cell(1, ChannelTable::ColPValue), QStringLiteral("10.5"));
+    EXPECT_EQ(Cell(1, ChannelTable::ColPValue), QStringLiteral("12.5"));
 }
 
 TEST_F(ZoomBase, NoLoadedSampleAtOrBeforeThePressHidesTheReadOut)
@@ -381,7 +381,7 @@ TEST_F(ZoomBase, AFlatScaleDrawsNoCurveAndNoMarkerButWritesTheValue)
     W().chbViewPoint->setChecked(true);
     W().PlotMouseDown(1100, 3000);
     EXPECT_FALSE(W().Picture1->Channel[0].MarkerShown);
-    EXPECT_EQ(Cell(1, ChannelTable::ColPValue), QStringLiteral("10.5"));
+    EXPECT_EQ(Cell(1, ChannelTable::ColPValue), QStringLiteral("12.5"));
     // A band in Y on a flat scale keeps it flat, nothing divides by zero.
     Mode(2);
     Drag(0, 1800, 0, 4200);
