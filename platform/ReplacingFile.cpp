@@ -1,0 +1,138 @@
+#include "platform/ReplacingFile.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString SystemReason(int err)
+{
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+
+} // namespace
+
+ReplacingFile::ReplacingFile(const QString& target, std::size_t lineMax, std::size_t bufferSize)
+    : target_(target)
+    , lineMax_(std::max<std::size_t>(lineMax, 1))
+    , flushAt_(std::max<std::size_t>(bufferSize, 1))
+    , buf_(new char[flushAt_ + lineMax_])
+{
+    const QFileInfo info(target);
+    if (info.isSymLink())
+        target_ = info.symLinkTarget();
+}
+
+ReplacingFile::~ReplacingFile()
+{
+    Discard();
+}
+
+bool ReplacingFile::Open(QString* error)
+{
+    int err = 0;
+    for (int i = 0; fd_ < 0 && i < 100; ++i) {
+        temp_ = QStringLiteral("%1.%2-%3.tmp").arg(target_).arg(::getpid()).arg(i);
+        // Never over an existing file.
+        fd_ = ::open(QFile::encodeName(temp_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        err = errno;
+        if (fd_ < 0 && err != EEXIST)
+            break;
+    }
+    if (fd_ < 0) {
+        temp_.clear();
+        if (error)
+            *error = QStringLiteral("Cannot write %1: %2").arg(target_, SystemReason(err));
+        return false;
+    }
+    struct stat st {};
+    if (::stat(QFile::encodeName(target_).constData(), &st) == 0 && S_ISREG(st.st_mode))
+        ::fchmod(fd_, st.st_mode & 07777);
+    len_ = 0;
+    error_ = 0;
+    return true;
+}
+
+void ReplacingFile::Append(const char* bytes, std::size_t n)
+{
+    while (n > 0) {
+        char* p = Room();
+        const std::size_t part = std::min(n, lineMax_);
+        std::memcpy(p, bytes, part);
+        Used(p + part);
+        bytes += part;
+        n -= part;
+    }
+}
+
+void ReplacingFile::Append(const QByteArray& bytes)
+{
+    Append(bytes.constData(), std::size_t(bytes.size()));
+}
+
+void ReplacingFile::Flush()
+{
+    const char* p = buf_.get();
+    std::size_t left = len_;
+    len_ = 0;
+    if (fd_ < 0 || error_)
+        return;
+    while (left > 0) {
+        const ssize_t n = ::write(fd_, p, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            Fail(n < 0 ? errno : ENOSPC);
+            return;
+        }
+        p += n;
+        left -= std::size_t(n);
+    }
+}
+
+void ReplacingFile::Fail(int err)
+{
+    if (!error_)
+        error_ = err ? err : EIO;
+}
+
+bool ReplacingFile::Commit(QString* error)
+{
+    if (fd_ < 0) {
+        if (error)
+            *error = QStringLiteral("Cannot write %1: not open").arg(target_);
+        return false;
+    }
+    Flush();
+    if (::close(fd_) != 0)
+        Fail(errno);
+    fd_ = -1;
+    if (!error_ && ::rename(QFile::encodeName(temp_).constData(), QFile::encodeName(target_).constData()) != 0)
+        Fail(errno);
+    if (error_) {
+        if (error)
+            *error = QStringLiteral("Cannot write %1: %2").arg(target_, SystemReason(error_));
+        Discard();
+        return false;
+    }
+    temp_.clear();
+    return true;
+}
+
+void ReplacingFile::Discard()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    if (!temp_.isEmpty())
+        ::unlink(QFile::encodeName(temp_).constData());
+    temp_.clear();
+}
