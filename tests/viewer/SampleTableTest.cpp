@@ -1,0 +1,242 @@
+#include "viewer/SampleTable.h"
+#include "viewer/frmZT640_GView_Data.h"
+
+#include "archive/ArchiveValues.h"
+#include "platform/GridView.h"
+#include "tests/support/CommaLocale.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <gtest/gtest.h>
+#include <random>
+
+namespace {
+
+double Day(const char* text)
+{
+    return DayNumberOfText(QString::fromLatin1(text)).value_or(-1);
+}
+
+// Two samples of the same second, then one more: 0.1, -0.0125, 12.5 and
+// values missing.
+SampleStore Fixture()
+{
+    SampleStore s;
+    s.Append(Day("2010-06-15 12:00:00"), {0.1, -0.0125, 12.5, NO_VALUE, 0.0, -3.0});
+    s.Append(Day("2010-06-15 12:00:00"), {12.5, 0.1, NO_VALUE, -0.0125, 1234567.8901, 100.0});
+    s.Append(Day("2010-06-15 12:00:01"), {NO_VALUE, NO_VALUE, NO_VALUE, NO_VALUE, NO_VALUE, NO_VALUE});
+    return s;
+}
+
+const QByteArray kTabText = "DateTime\tPV01\tPV02\tPV03\tPV04\tPV05\tPV06\r\n"
+                            "2010-06-15 12:00:00\t0.1\t-0.0125\t12.5\t1E+308\t0\t-3\r\n"
+                            "2010-06-15 12:00:00\t12.5\t0.1\t1E+308\t-0.0125\t1234567.8901\t100\r\n"
+                            "2010-06-15 12:00:01\t1E+308\t1E+308\t1E+308\t1E+308\t1E+308\t1E+308\r\n";
+
+QByteArray CommaText()
+{
+    QByteArray t = kTabText;
+    t.replace('\t', ',');
+    return t;
+}
+
+QByteArray Read(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// The window over a store, its table filled as the timer would.
+struct DataView {
+    MsgBoxRecorder boxes{MsgBoxResult::Yes};
+    FileDialogAnswer dialog{QString()};
+    frmZT640_GView_Data w;
+    explicit DataView(const SampleStore& store)
+        : w(store)
+    {
+        w.tmrRefresh_Timer();
+    }
+    // Exports under a name; the names of the messages shown.
+    void Export(const QString& name)
+    {
+        dialog.setAnswer(name);
+        w.btnFileConvert_Click();
+    }
+};
+
+struct SampleTable_ : ::testing::Test {
+    TempProgramFolder folder;
+    QString Path(const char* name) const { return folder.file(QString::fromLatin1(name)); }
+    QStringList Files() const { return QDir(folder.path()).entryList(QDir::Files); }
+};
+
+} // namespace
+
+TEST(SampleTableText, ValuesReadAsTheViewerWritesNumbersWhateverTheLocale)
+{
+    CommaLocale comma;
+    ASSERT_TRUE(comma.Active()) << comma.Why().toStdString();
+    const SampleStore store = Fixture();
+    SampleTable::SampleTableModel table(store);
+    table.SetRowCount(store.SampleCount());
+    ASSERT_EQ(table.rowCount(), 3);
+    EXPECT_EQ(table.Text(1, 1), QStringLiteral("2010-06-15 12:00:00"));
+    EXPECT_EQ(table.Text(1, 2), QStringLiteral("0.1"));
+    EXPECT_EQ(table.Text(1, 3), QStringLiteral("-0.0125"));
+    EXPECT_EQ(table.Text(1, 4), QStringLiteral("12.5"));
+    EXPECT_EQ(table.Text(1, 5), QStringLiteral("1E+308"));
+    EXPECT_EQ(table.Text(2, 6), QStringLiteral("1234567.8901"));
+    EXPECT_EQ(table.data(table.index(0, 2), Qt::DisplayRole).toString(), QStringLiteral("-0.0125"));
+    EXPECT_EQ(table.Text(4, 1), QString());
+    EXPECT_EQ(table.Text(1, 8), QString());
+}
+
+TEST(SampleTableText, TheShortRoadWritesWhatTheGeneralFormWrites)
+{
+    std::mt19937_64 rng(7);
+    std::uniform_int_distribution<int64_t> fourPlaces(-99999999999, 99999999999);
+    std::uniform_real_distribution<double> any(-1e6, 1e6);
+    char a[SampleTable::kCellMax];
+    char b[DECIMAL_TEXT_MAX];
+    auto same = [&](double v) {
+        const int n = SampleTable::ValueText(v, a);
+        const int m = DecimalText(v, -1, b);
+        return std::string(a, size_t(n)) == std::string(b, size_t(m));
+    };
+    for (int i = 0; i < 50000; ++i) {
+        const double stored = double(fourPlaces(rng)) / 10000.0;
+        ASSERT_TRUE(same(stored)) << stored;
+        ASSERT_TRUE(same(any(rng)));
+        ASSERT_TRUE(same(double(float(any(rng)))));
+    }
+    for (double v : {0.0, -0.0, 1e-5, -1e-300, 1e15, 123456789012345.6, 0.00005, 0.0001, 1e308, NO_VALUE})
+        EXPECT_TRUE(same(v)) << v;
+}
+
+TEST(SampleTableText, TheHeadingsSpanTheirTwoRows)
+{
+    Grid g;
+    SampleTable::SetupHeadings(g);
+    EXPECT_EQ(g.MaxCols(), 7);
+    EXPECT_EQ(g.ColHeaderRows(), 1);
+    EXPECT_EQ(g.Text(0, 1), QStringLiteral("Save Date/Time"));
+    EXPECT_EQ(g.Text(0, 2), QStringLiteral("CH"));
+    for (int k = 1; k <= 6; ++k)
+        EXPECT_EQ(g.HeaderText(1, 1 + k), QString::number(k));
+    const std::vector<GridHeaderCell> cells = GridHeaderCells(g, 0, 7);
+    auto find = [&](int headerRow, int col) -> const GridHeaderCell* {
+        for (const GridHeaderCell& c : cells)
+            if (c.headerRow == headerRow && c.col == col)
+                return &c;
+        return nullptr;
+    };
+    ASSERT_TRUE(find(0, 0) && find(0, 1) && find(0, 2));
+    EXPECT_EQ(find(0, 0)->rows, 2);
+    EXPECT_EQ(find(0, 1)->rows, 2);
+    EXPECT_EQ(find(0, 2)->cols, 6);
+    EXPECT_EQ(find(1, 1), nullptr); // under "Save Date/Time"
+    ASSERT_TRUE(find(1, 7));
+    EXPECT_EQ(find(1, 7)->text, QStringLiteral("6"));
+}
+
+TEST_F(SampleTable_, TheWindowFillsItsTableOnceAfterOpening)
+{
+    const SampleStore store = Fixture();
+    MsgBoxRecorder boxes;
+    frmZT640_GView_Data w(store);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Data View"));
+    EXPECT_TRUE(w.tmrRefresh.isActive());
+    EXPECT_EQ(w.tmrRefresh.interval(), 50);
+    EXPECT_EQ(w.Rows().rowCount(), 0);
+    ASSERT_TRUE(WaitFor([&] { return w.Rows().rowCount() == 3; }, 2000));
+    EXPECT_FALSE(w.tmrRefresh.isActive());
+    EXPECT_EQ(w.sprdDAT->model()->rowCount(), 3);
+    EXPECT_EQ(w.sprdDAT->model()->headerData(2, Qt::Vertical).toInt(), 3);
+    EXPECT_EQ(w.sprdDAT->model()->index(1, 0).data().toString(), QStringLiteral("2010-06-15 12:00:00"));
+}
+
+TEST_F(SampleTable_, BothExportsWriteExactlyTheTableUnderACommaLocale)
+{
+    CommaLocale comma;
+    ASSERT_TRUE(comma.Active()) << comma.Why().toStdString();
+    const SampleStore store = Fixture();
+    DataView v(store);
+    v.Export(Path("x.xls"));
+    v.Export(Path("y.TXT"));
+    EXPECT_EQ(Read(Path("x.xls")), kTabText);
+    EXPECT_EQ(Read(Path("y.TXT")), CommaText());
+    EXPECT_TRUE(v.boxes.calls().empty());
+    ASSERT_EQ(v.dialog.calls().size(), 2u);
+    EXPECT_EQ(v.dialog.calls()[0].kind, FileDialogKind::Save);
+    EXPECT_EQ(v.dialog.calls()[0].filter, QStringLiteral("EXCEL File(*.XLS);;TEXT File(*.TXT)"));
+    EXPECT_FALSE(v.dialog.calls()[0].confirmOverwrite);
+}
+
+TEST_F(SampleTable_, AnEmptyStoreExportsTheHeadingAlone)
+{
+    const SampleStore store;
+    DataView v(store);
+    EXPECT_EQ(v.w.Rows().rowCount(), 0);
+    v.Export(Path("e.TXT"));
+    EXPECT_EQ(Read(Path("e.TXT")), QByteArray("DateTime,PV01,PV02,PV03,PV04,PV05,PV06\r\n"));
+}
+
+TEST_F(SampleTable_, ANameWithoutAKnownEndingOrACancelWritesNothing)
+{
+    const SampleStore store = Fixture();
+    DataView v(store);
+    for (const char* name : {"plain", "data.csv", "dataxls.", "x.xl"})
+        v.Export(Path(name));
+    v.Export(QString());
+    EXPECT_TRUE(Files().isEmpty()) << Files().join(',').toStdString();
+    EXPECT_TRUE(v.boxes.calls().empty());
+}
+
+TEST_F(SampleTable_, OverwriteAsksAndNoKeepsTheFile)
+{
+    const SampleStore store = Fixture();
+    DataView v(store);
+    for (const char* name : {"old.XLS", "old.txt"}) {
+        folder.writeText(QString::fromLatin1(name), "former");
+        v.boxes.setAnswer(MsgBoxResult::No);
+        v.boxes.clear();
+        v.Export(Path(name));
+        ASSERT_EQ(v.boxes.calls().size(), 1u);
+        EXPECT_EQ(v.boxes.calls()[0].text, QStringLiteral("Overwrite?"));
+        EXPECT_EQ(v.boxes.calls()[0].title, QStringLiteral("Confirm"));
+        EXPECT_EQ(v.boxes.calls()[0].style, MsgBoxStyle::YesNo);
+        EXPECT_EQ(Read(Path(name)), QByteArray("former"));
+        v.boxes.setAnswer(MsgBoxResult::Yes);
+        v.Export(Path(name));
+        EXPECT_EQ(Read(Path(name)).left(8), QByteArray("DateTime"));
+    }
+    EXPECT_EQ(Files().size(), 2);
+}
+
+TEST_F(SampleTable_, AFailedExportKeepsTheFormerFileAndSaysWhy)
+{
+    // Enough rows to pass the limit below.
+    SampleStore store;
+    for (int i = 0; i < 20000; ++i)
+        store.Append(Day("2010-06-15 12:00:00") + i / 86400.0, {0.5, 1.5, 2.5, 3.5, 4.5, 5.5});
+    DataView v(store);
+    folder.writeText(QStringLiteral("big.TXT"), "former");
+    {
+        FileSizeLimit limit(64 * 1024);
+        ASSERT_TRUE(limit.active());
+        v.Export(Path("big.TXT"));
+    }
+    EXPECT_EQ(Read(Path("big.TXT")), QByteArray("former"));
+    EXPECT_EQ(Files(), QStringList{QStringLiteral("big.TXT")}); // nothing half-written left
+    ASSERT_EQ(v.boxes.calls().size(), 2u); // "Overwrite?", then the failure
+    EXPECT_TRUE(v.boxes.calls()[1].text.startsWith(QStringLiteral("Export failed.")));
+    EXPECT_TRUE(v.boxes.calls()[1].text.contains(QStringLiteral("big.TXT")));
+
+    // A folder that cannot be written into.
+    v.boxes.clear();
+    v.Export(folder.file(QStringLiteral("no/such/folder/x.TXT")));
+    ASSERT_EQ(v.boxes.calls().size(), 1u);
+    EXPECT_TRUE(v.boxes.calls()[0].text.startsWith(QStringLiteral("Export failed.")));
+}

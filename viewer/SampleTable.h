@@ -1,0 +1,75 @@
+#pragma once
+#include "archive/FileViewExport.h"
+#include "viewer/SampleStore.h"
+
+#include <QAbstractTableModel>
+#include <QString>
+#include <optional>
+
+class Grid;
+
+// The sample table of the Data View window: one row per sample of the store,
+// the time in column 1 and channels 1..6 in columns 2..7 (grid numbering;
+// column 0 holds the row numbers). The rows are made when asked, never kept:
+// a million samples are a million rows at no cost beyond the store.
+//
+// Cell texts: the time as "YYYY-MM-DD HH:MM:SS"; a value as the viewer
+// writes numbers (point as decimal separator whatever the locale, leading
+// minus, at most 15 significant digits, no trailing zeros), NO_VALUE as
+// "1E+308". The export writes these same texts.
+namespace SampleTable {
+
+constexpr int kCols = 7;
+constexpr int kColTime = 1;
+constexpr int kColValue1 = 2;
+// The longest cell text: a time is 19 characters, a value at most 40.
+constexpr int kCellMax = 40;
+constexpr int kLineMax = 19 + 6 * (1 + kCellMax) + 2;
+
+// Writes the time text of a day number and returns its length (19 for
+// the years 0..9999).
+int TimeText(double day, char* out);
+// Writes the text of a value and returns its length.
+int ValueText(double value, char* out);
+
+// The headings of sprdDAT as a Grid without data rows: two header rows;
+// the row numbers' corner and "Save Date/Time" each span both, "CH" spans
+// channels 1..6 over their numbers "1".."6".
+void SetupHeadings(Grid& headings);
+
+class SampleTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit SampleTableModel(const SampleStore& store, QObject* parent = nullptr);
+
+    // Shows the store's samples as rows (0: none). The views are told once.
+    void SetRowCount(int rows);
+    int MaxRows() const { return rows_; }
+    // The text of cell (row 1.., col 1..7), empty outside.
+    QString Text(int row, int col) const;
+    const SampleStore& Store() const { return store_; }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    const SampleStore& store_;
+    int rows_ = 0;
+};
+
+// The export: .XLS tab-separated, .TXT comma-separated, chosen by the last
+// three characters of the name in upper case (as the file view's export).
+using FileView::ExportFormat;
+using FileView::ExportFormatOf;
+
+// Writes the heading line and the line of each table row (CR LF ends every
+// line). The file is written under a new name beside `path` and renamed over
+// it only when complete: on failure (reason in *error) a former file stays
+// as it was and nothing half-written is left.
+bool ExportText(const QString& path, ExportFormat format, const SampleTableModel& table, QString* error = nullptr);
+bool ExportTabText(const QString& path, const SampleTableModel& table, QString* error = nullptr);
+bool ExportCommaText(const QString& path, const SampleTableModel& table, QString* error = nullptr);
+
+} // namespace SampleTable

@@ -1,0 +1,103 @@
+#include "viewer/frmZT640_GView_Data.h"
+
+#include "archive/Hourglass.h"
+#include "platform/ChoiceButton.h"
+#include "platform/GridView.h"
+#include "platform/MessageBox.h"
+#include "viewer/ChartGeometry.h"
+
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QStyle>
+
+using Chart::PixelRect;
+using Chart::Pixels;
+
+frmZT640_GView_Data::frmZT640_GView_Data(const SampleStore& store, QWidget* parent)
+    : QDialog(parent)
+    , rows_(store)
+{
+    setObjectName(QStringLiteral("frmZT640_GView_Data"));
+    setWindowTitle(QStringLiteral("Data View"));
+    setModal(true);
+    setFixedSize(Pixels(8760), Pixels(10650));
+
+    btnFileConvert = new ChoiceButton(QStringLiteral("&Export"), 0, this);
+    btnFileConvert->setObjectName(QStringLiteral("btnFileConvert"));
+    btnFileConvert->SetBackColor(OleRgb(255, 224, 192));
+    btnFileConvert->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    btnFileConvert->setGeometry(PixelRect(120, 120, 1695, 375));
+    btnClose = new ChoiceButton(QStringLiteral("&Close"), 0, this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    btnClose->SetBackColor(OleRgb(192, 192, 255));
+    btnClose->setGeometry(PixelRect(6960, 120, 1695, 375));
+
+    sprdDAT = new GridView(this);
+    sprdDAT->setObjectName(QStringLiteral("sprdDAT"));
+    sprdDAT->setGeometry(PixelRect(120, 600, 8535, 9975));
+    sprdDAT->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Rows of one height: a million of them cost the header nothing.
+    sprdDAT->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    sprdDAT->verticalHeader()->setDefaultSectionSize(18);
+
+    tmrRefresh.setInterval(50);
+    tmrRefresh.setSingleShot(true);
+    connect(&tmrRefresh, &QTimer::timeout, this, &frmZT640_GView_Data::tmrRefresh_Timer);
+    connect(btnFileConvert, &QPushButton::clicked, this, &frmZT640_GView_Data::btnFileConvert_Click);
+    connect(btnClose, &QPushButton::clicked, this, &frmZT640_GView_Data::btnClose_Click);
+
+    Form_Load();
+}
+
+frmZT640_GView_Data::~frmZT640_GView_Data()
+{
+    // The view goes before the models it shows.
+    delete sprdDAT;
+}
+
+void frmZT640_GView_Data::Form_Load()
+{
+    SampleTable::SetupHeadings(headings_);
+    sprdDAT->SetGrid(&headings_, &rows_);
+    sprdDAT->setColumnWidth(0, 140);
+    for (int k = 0; k < kViewerChannels; ++k)
+        sprdDAT->setColumnWidth(SampleTable::kColValue1 - 1 + k, 64);
+    tmrRefresh.start();
+}
+
+void frmZT640_GView_Data::tmrRefresh_Timer()
+{
+    tmrRefresh.stop();
+    Hourglass busy;
+    rows_.SetRowCount(rows_.Store().SampleCount());
+}
+
+void frmZT640_GView_Data::btnFileConvert_Click()
+{
+    FileDialogCall call{FileDialogKind::Save, QStringLiteral("Save As"), QString(), kExportFilter};
+    call.confirmOverwrite = false; // asked below, in the window's own words
+    const QString name = FileDialog(call, this);
+    if (name.isEmpty())
+        return;
+    const std::optional<SampleTable::ExportFormat> format = SampleTable::ExportFormatOf(name);
+    if (!format)
+        return;
+    // The former file is replaced only by a complete new one, so "Yes" need
+    // not delete it first.
+    if (QFileInfo::exists(name)
+        && MsgBox(QStringLiteral("Overwrite?"), MsgBoxStyle::YesNo, QStringLiteral("Confirm"), this) != MsgBoxResult::Yes)
+        return;
+    QString error;
+    bool ok;
+    {
+        Hourglass busy;
+        ok = SampleTable::ExportText(name, *format, rows_, &error);
+    }
+    if (!ok)
+        MsgBox(QStringLiteral("Export failed.\n") + error, MsgBoxStyle::Exclamation, windowTitle(), this);
+}
+
+void frmZT640_GView_Data::btnClose_Click()
+{
+    close();
+}
