@@ -1,0 +1,149 @@
+#include "viewer/CaptureScreen.h"
+#include "viewer/ChartGeometry.h"
+#include "viewer/FrmScreenCapture.h"
+
+#include "tests/viewer/ViewerTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A device with a flat channel 1 at 50 on a 0..100 scale (the other
+// channels hold no values), loaded into the graph window.
+struct Capture_ : ::testing::Test {
+    ViewerFolder folder;
+    std::unique_ptr<ViewerWindow> w;
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.ok());
+        const qint64 device = folder.AddDevice(QStringLiteral("Boiler"));
+        const qint64 file = folder.AddFile(device, QStringLiteral("A.ZTD"), QStringLiteral("2010-06-15 10:00:00"),
+                                           QStringLiteral("2010-06-15 11:00:00"));
+        std::vector<ViewerFolder::Channel> ch;
+        for (int n = 1; n <= 6; ++n)
+            ch.push_back({n, QStringLiteral("CH%1").arg(n), 1, 100, 0, "C"});
+        folder.AddChannels(file, ch);
+        folder.AddSeries(file, QStringLiteral("2010-06-15 10:00:00"), 61, 60, [](int, int channel) {
+            return channel == 1 ? std::optional<QString>(QStringLiteral("50")) : std::nullopt;
+        });
+        w = std::make_unique<ViewerWindow>();
+        w->Choose(QStringLiteral("Boiler"), device);
+        (*w)->btnLoad_Click();
+        ASSERT_EQ((*w)->Store.SampleCount(), 61);
+    }
+
+    // "&Graph Save" with the capture window run as the program runs it.
+    FrmScreenCapture* Run(const QString& answer, FileDialogAnswer& dialog)
+    {
+        dialog.setAnswer(answer);
+        FrmScreenCapture* seen = nullptr;
+        (*w)->ShowModal = [&](QDialog& d) {
+            seen = dynamic_cast<FrmScreenCapture*>(&d);
+            if (seen) {
+                EXPECT_EQ(d.exec(), QDialog::Accepted);
+            }
+        };
+        (*w)->btnCaptureGraph_Click();
+        return seen;
+    }
+    QStringList Bmps() const { return QDir(folder.path()).entryList({QStringLiteral("*.BMP"), QStringLiteral("*.bmp")}); }
+};
+
+quint32 U32(const QByteArray& b, int at)
+{
+    return qFromLittleEndian<quint32>(b.constData() + at);
+}
+quint16 U16(const QByteArray& b, int at)
+{
+    return qFromLittleEndian<quint16>(b.constData() + at);
+}
+
+} // namespace
+
+TEST_F(Capture_, GraphSaveWritesTheChartPanelAsA24BitBmpEvenUnderAnotherWindow)
+{
+    (*w)->show();
+    // A window of another program lying over the chart.
+    QWidget cover;
+    cover.setWindowFlag(Qt::WindowStaysOnTopHint);
+    cover.setGeometry((*w)->geometry());
+    cover.setStyleSheet(QStringLiteral("background: black"));
+    cover.show();
+    cover.raise();
+
+    FileDialogAnswer dialog{QString()};
+    const QString path = folder.file(QStringLiteral("chart.BMP"));
+    FrmScreenCapture* capture = Run(path, dialog);
+    ASSERT_NE(capture, nullptr);
+    ASSERT_EQ(dialog.calls().size(), 1u);
+    EXPECT_EQ(dialog.calls()[0].kind, FileDialogKind::Save);
+    EXPECT_EQ(dialog.calls()[0].filter, QStringLiteral("BMP FILES(*.BMP)"));
+
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bmp = f.readAll();
+    ASSERT_GE(bmp.size(), 54);
+    EXPECT_EQ(bmp.left(2), QByteArray("BM"));
+    const int width = Chart::Pixels(Chart::kPanelWidth);
+    const int height = Chart::Pixels(Chart::kPanelHeight);
+    EXPECT_EQ(int(U32(bmp, 18)), width);
+    EXPECT_EQ(int(U32(bmp, 22)), height);
+    EXPECT_EQ(U16(bmp, 28), 24); // bits per pixel
+    EXPECT_EQ(bmp.size(), 54 + ((width * 3 + 3) / 4 * 4) * height);
+
+    const QImage picture(path);
+    ASSERT_EQ(picture.size(), QSize(width, height));
+    const QPoint plot(Chart::Pixels(Chart::kPlotLeft), Chart::Pixels(Chart::kPlotTop));
+    const QRgb red = ToQColor(ChannelTable::DesignColour(1)).rgb();
+    // Channel 1 at 50 of 0..100 lies on y 3600 across the plot.
+    EXPECT_EQ(picture.pixel(plot + QPoint(Chart::Pixels(6600) + 7, Chart::Pixels(3600))), red);
+    EXPECT_EQ(picture.pixel(plot + QPoint(Chart::Pixels(9900) + 7, Chart::Pixels(3600))), red);
+    EXPECT_EQ(picture.pixel(plot + QPoint(Chart::Pixels(6600) + 7, Chart::Pixels(3300))), qRgb(255, 255, 255));
+    EXPECT_EQ(picture, (*w)->Picture1->RenderImage().convertToFormat(picture.format()));
+}
+
+TEST_F(Capture_, CancelLeavesNoFileAndTheWindowCloses)
+{
+    FileDialogAnswer dialog{QString()};
+    FrmScreenCapture* capture = Run(QString(), dialog);
+    ASSERT_NE(capture, nullptr);
+    EXPECT_EQ(dialog.calls().size(), 1u);
+    EXPECT_TRUE(Bmps().isEmpty());
+    EXPECT_TRUE(QDir(folder.path()).entryList({QStringLiteral("*.tmp")}, QDir::Files).isEmpty());
+    EXPECT_TRUE(w->Messages().empty());
+}
+
+TEST_F(Capture_, TheCaptureWindowTakesThePictureThenAsks)
+{
+    FileDialogAnswer dialog(folder.file(QStringLiteral("a.bmp")));
+    FrmScreenCapture capture(**w);
+    EXPECT_EQ(capture.windowTitle(), QStringLiteral("화면프린트"));
+    EXPECT_TRUE(capture.Timer1.isActive());
+    EXPECT_EQ(capture.Timer1.interval(), 100);
+    EXPECT_FALSE(capture.Timer2.isActive());
+    capture.Timer1_Timer();
+    EXPECT_FALSE(capture.Picture().isNull());
+    EXPECT_FALSE(capture.Picture1->pixmap().isNull());
+    EXPECT_TRUE(capture.Timer2.isActive());
+    EXPECT_EQ(capture.Timer2.interval(), 50);
+    EXPECT_TRUE(dialog.calls().empty());
+    capture.Timer2_Timer();
+    EXPECT_EQ(dialog.calls().size(), 1u);
+    EXPECT_EQ(Bmps(), QStringList{QStringLiteral("a.bmp")});
+}
+
+TEST_F(Capture_, AFileThatCannotBeWrittenIsReportedAndNoneIsLeft)
+{
+    FileDialogAnswer dialog{QString()};
+    // A path in a regular file's place cannot become a folder.
+    folder.writeText(QStringLiteral("file"), "x");
+    Run(folder.file(QStringLiteral("file/x.BMP")), dialog);
+    ASSERT_EQ(w->Messages().size(), 1u);
+    EXPECT_TRUE(w->Messages()[0].startsWith(QStringLiteral("Cannot save the picture.")));
+    EXPECT_TRUE(Bmps().isEmpty());
+}
