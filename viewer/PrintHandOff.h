@@ -1,0 +1,27 @@
+#pragma once
+#include "viewer/PrintSheet.h"
+
+#include <QDateTime>
+#include <QString>
+
+class frmZT640_GView;
+
+// What the graph window hands to the print preview (one of each for the
+// program): the sheet to preview and print, the caller's caption, which
+// keys its row of PrintPreView.CFG, and the extra header lines in print
+// codes. The preview empties PrintHeaderText when it closes, so a header
+// built by one hand-off is never printed by a later preview.
+extern PrintSheet* PrintSpread;
+extern QString PrintScreenName;
+extern QString PrintHeaderText;
+
+// The header lines of a hand-off: the print time, the device and the shown
+// range, left-aligned. The device name and the times print as they are, even
+// when they hold a slash.
+QString HandOffHeaderText(const QDateTime& printTime, const QString& deviceName, const QString& rangeStart,
+                          const QString& rangeEnd);
+
+// "&Print" of the graph window: the chart's picture into the sheet's one
+// cell, the hand-off variables set, and the preview shown modally through
+// the window's ShowModal.
+void PrintHandOff(frmZT640_GView& window, PrintSheet& sheet, const QDateTime& now = QDateTime::currentDateTime());
