@@ -9,7 +9,10 @@
 #include "platform/ShellOpen.h"
 #include "viewer/ChartText.h"
 #include "viewer/CurveRenderer.h"
+#include "viewer/FrmScreenCapture.h"
+#include "viewer/PrintHandOff.h"
 #include "viewer/RangeQueries.h"
+#include "viewer/frmZT640_GView_Data.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -72,6 +75,16 @@ frmZT640_GView::frmZT640_GView(std::unique_ptr<GraphWindowMode> mode, QWidget* p
             return std::nullopt;
         return FromQColor(c);
     };
+    OpenDataView = [this] {
+        frmZT640_GView_Data table(Store, this);
+        ShowModal(table);
+    };
+    OpenGraphSave = [this] {
+        FrmScreenCapture capture(*this);
+        ShowModal(capture);
+    };
+    // The hidden sheet the chart is printed from lives as long as the window.
+    OpenPrint = [this, sheet = std::make_shared<PrintSheet>()] { PrintHandOff(*this, *sheet); };
 
     build();
     Form_Load();

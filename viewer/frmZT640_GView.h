@@ -48,8 +48,9 @@ public:
     // The colour dialog of the channel table: the colour chosen, nothing on
     // Cancel.
     std::function<std::optional<OleColor>(OleColor start)> ChooseColour;
-    // The sample table, the capture and the print preview (their own
-    // windows): each does nothing until it is set.
+    // "&Data View", "&Graph Save" and "&Print": the sample table, the
+    // capture and the print hand-off, each showing its window through
+    // ShowModal. Tests may put their own in place.
     std::function<void()> OpenDataView;
     std::function<void()> OpenGraphSave;
     std::function<void()> OpenPrint;

@@ -273,12 +273,16 @@ TEST_F(Loaded, HelpOpensTheHelpFileAndReportsAMissingOne)
     EXPECT_TRUE(shell.launches()[0].document.endsWith(QStringLiteral("Help/ZT640_GView_ENG.chm")));
 }
 
-TEST_F(Loaded, TheSatelliteButtonsDoNothingUntilTheirWindowsAreThere)
+TEST_F(Loaded, TheSatelliteButtonsOpenTheirWindowsThroughTheirHooks)
 {
     ViewerWindow w;
+    std::vector<QString> shown;
+    w->ShowModal = [&](QDialog& dialog) { shown.push_back(dialog.objectName()); };
     w->btnDataView_Click();
     w->btnCaptureGraph_Click();
     w->btnPrint_Click();
+    EXPECT_EQ(shown, (std::vector<QString>{QStringLiteral("frmZT640_GView_Data"), QStringLiteral("FrmScreenCapture"),
+                                           QStringLiteral("FrmPrintPreview")}));
     int opened = 0;
     w->OpenDataView = [&] { ++opened; };
     w->OpenGraphSave = [&] { ++opened; };
