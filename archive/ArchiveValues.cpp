@@ -157,6 +157,37 @@ std::optional<double> PackedDayNumber(uint32_t packed)
     return DayNumber(f);
 }
 
+int FourPlacesText(double scaled, char* out)
+{
+    if (scaled == 0.0) {
+        out[0] = '0';
+        return 1;
+    }
+    int len = 0;
+    if (scaled < 0)
+        out[len++] = '-';
+    const uint64_t n = uint64_t(std::fabs(scaled));
+    const uint64_t whole = n / 10000;
+    uint64_t frac = n % 10000;
+    len += PutDigits(whole, out + len);
+    if (frac) {
+        int places = 4;
+        while (frac % 10 == 0) {
+            frac /= 10;
+            --places;
+        }
+        out[len++] = '.';
+        char digits[4];
+        for (int i = places - 1; i >= 0; --i) {
+            digits[i] = char('0' + frac % 10);
+            frac /= 10;
+        }
+        std::memcpy(out + len, digits, size_t(places));
+        len += places;
+    }
+    return len;
+}
+
 int DecimalText(double value, int decimals, char* out)
 {
     if (!std::isfinite(value))
@@ -168,36 +199,8 @@ int DecimalText(double value, int decimals, char* out)
     // at most 24 significant bits: times 10^4 they are still exact in a
     // double, so rounding the product rounds the exact value, ties to even.
     // Such a value below 10^11 then has at most 15 digits in all.
-    if (decimals == STORED_VALUE_DECIMALS && double(float(value)) == value && std::fabs(value) < 1e11) {
-        const double scaled = std::nearbyint(value * 10000.0);
-        if (scaled == 0.0) {
-            out[0] = '0';
-            return 1;
-        }
-        int len = 0;
-        if (scaled < 0)
-            out[len++] = '-';
-        const uint64_t n = uint64_t(std::fabs(scaled));
-        const uint64_t whole = n / 10000;
-        uint64_t frac = n % 10000;
-        len += PutDigits(whole, out + len);
-        if (frac) {
-            int places = 4;
-            while (frac % 10 == 0) {
-                frac /= 10;
-                --places;
-            }
-            out[len++] = '.';
-            char digits[4];
-            for (int i = places - 1; i >= 0; --i) {
-                digits[i] = char('0' + frac % 10);
-                frac /= 10;
-            }
-            std::memcpy(out + len, digits, size_t(places));
-            len += places;
-        }
-        return len;
-    }
+    if (decimals == STORED_VALUE_DECIMALS && double(float(value)) == value && std::fabs(value) < 1e11)
+        return FourPlacesText(std::nearbyint(value * 10000.0), out);
 
     // Any other value: the exact binary value rounded to the places (ties to
     // even), then at most 15 significant digits are kept.

@@ -50,6 +50,11 @@ constexpr int DECIMAL_TEXT_MAX = 40;
 int DecimalText(double value, int decimals, char* out);
 QString DecimalText(double value, int decimals = -1);
 
+// The text of scaled / 10^4, scaled a whole number below 10^15 in size: the
+// whole digits, then the decimals without trailing zeros ("-12.5", "0.0001",
+// "0").
+int FourPlacesText(double scaled, char* out);
+
 // The text of a sample value column (VD01..VD06): four decimal places.
 constexpr int STORED_VALUE_DECIMALS = 4;
 inline QString StoredValueText(double value) { return DecimalText(value, STORED_VALUE_DECIMALS); }

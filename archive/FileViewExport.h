@@ -1,8 +1,10 @@
 #pragma once
 #include <QString>
+#include <functional>
 #include <optional>
 
 class Grid;
+class QWidget;
 
 namespace FileView {
 
@@ -28,5 +30,14 @@ bool ExportCommaText(const QString& path, const Grid& sprdHeader, const FileView
                      QString* error = nullptr);
 bool ExportTabText(const QString& path, const Grid& sprdHeader, const FileViewRecords& sprdDAT,
                    QString* error = nullptr);
+
+// The Export button of a table window (the file view, the sample table):
+// the save dialog with the .XLS and .TXT filters; a cancelled dialog or a
+// name of another ending writes nothing; an existing file is replaced only
+// after "Overwrite?" (title "Confirm") is answered Yes; then `write` runs
+// under the hourglass, and a failure is reported with its reason.
+using ExportWriter = std::function<bool(const QString& path, ExportFormat format, QString* error)>;
+void ExportThroughDialog(QWidget* parent, const QString& startPath, const ExportWriter& write);
+inline const QString kExportDialogFilter = QStringLiteral("EXCEL File(*.XLS);;TEXT File(*.TXT)");
 
 } // namespace FileView

@@ -6,7 +6,6 @@
 #include "platform/GridView.h"
 #include "platform/MessageBox.h"
 
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -125,25 +124,10 @@ void frmZT640_FileView::btnFileConvert_Click()
     const QString shown = lblFName->Caption();
     if (shown.isEmpty())
         return;
-    FileDialogCall call{FileDialogKind::Save, QStringLiteral("Save As"), shown.left(shown.size() - 4), kExportFilter};
-    call.confirmOverwrite = false; // asked below, in the window's own words
-    const QString name = FileDialog(call, this);
-    if (name.isEmpty())
-        return;
-    const std::optional<FileView::ExportFormat> format = FileView::ExportFormatOf(name);
-    if (!format)
-        return;
-    if (QFileInfo::exists(name)
-        && MsgBox(QStringLiteral("Overwrite?"), MsgBoxStyle::YesNo, QStringLiteral("Confirm"), this) != MsgBoxResult::Yes)
-        return;
-    QString error;
-    bool ok;
-    {
-        Hourglass busy;
-        ok = FileView::ExportText(name, *format, header_, records_, &error);
-    }
-    if (!ok)
-        MsgBox(QStringLiteral("Export failed.\n") + error, MsgBoxStyle::Exclamation, QString(), this);
+    FileView::ExportThroughDialog(this, shown.left(shown.size() - 4),
+                                  [this](const QString& path, FileView::ExportFormat format, QString* error) {
+                                      return FileView::ExportText(path, format, header_, records_, error);
+                                  });
 }
 
 void frmZT640_FileView::btnClose_Click()

@@ -1,5 +1,6 @@
 #pragma once
 #include "archive/FileViewData.h"
+#include "archive/FileViewExport.h"
 #include "platform/Grid.h"
 
 #include <QDialog>
@@ -48,7 +49,7 @@ public:
     void btnFileConvert_Click();
     void btnClose_Click();
 
-    inline static const QString kExportFilter = QStringLiteral("EXCEL File(*.XLS);;TEXT File(*.TXT)");
+    inline static const QString kExportFilter = FileView::kExportDialogFilter;
 
 private:
     FileViewSource source_;

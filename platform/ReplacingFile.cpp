@@ -78,6 +78,12 @@ void ReplacingFile::Append(const QByteArray& bytes)
     Append(bytes.constData(), std::size_t(bytes.size()));
 }
 
+void ReplacingFile::Line(const QByteArray& bytes)
+{
+    Append(bytes);
+    Append("\r\n", 2);
+}
+
 void ReplacingFile::Flush()
 {
     const char* p = buf_.get();

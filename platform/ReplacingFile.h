@@ -38,9 +38,10 @@ public:
     }
     void Used(const char* end) { len_ = std::size_t(end - buf_.get()); }
 
-    // Appends bytes of any length.
+    // Appends bytes of any length; Line adds CR LF after them.
     void Append(const char* bytes, std::size_t n);
     void Append(const QByteArray& bytes);
+    void Line(const QByteArray& bytes);
 
     // Writes what is buffered and renames the new file over the target.
     // False (reason in *error) when anything failed since Open.

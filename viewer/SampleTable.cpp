@@ -5,7 +5,6 @@
 #include "platform/ReplacingFile.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -27,29 +26,9 @@ void Two(int n, char* out)
 int ShortValueText(double v, char* out)
 {
     const double scaled = std::nearbyint(v * 10000.0);
-    if (!(std::fabs(scaled) < 1e15) || scaled == 0.0 || scaled / 10000.0 != v)
+    if (!(std::fabs(scaled) < 1e15) || scaled / 10000.0 != v)
         return -1;
-    int len = 0;
-    if (scaled < 0)
-        out[len++] = '-';
-    const uint64_t n = uint64_t(std::fabs(scaled));
-    const uint64_t whole = n / 10000;
-    uint32_t frac = uint32_t(n % 10000);
-    len = int(std::to_chars(out + len, out + kCellMax, whole).ptr - out);
-    if (frac) {
-        int places = 4;
-        while (frac % 10 == 0) {
-            frac /= 10;
-            --places;
-        }
-        out[len++] = '.';
-        for (int i = places - 1; i >= 0; --i) {
-            out[len + i] = char('0' + frac % 10);
-            frac /= 10;
-        }
-        len += places;
-    }
-    return len;
+    return FourPlacesText(scaled, out);
 }
 
 } // namespace

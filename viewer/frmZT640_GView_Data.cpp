@@ -1,12 +1,12 @@
 #include "viewer/frmZT640_GView_Data.h"
 
 #include "archive/Hourglass.h"
+#include "archive/FileViewExport.h"
 #include "platform/ChoiceButton.h"
 #include "platform/GridView.h"
 #include "platform/MessageBox.h"
 #include "viewer/ChartGeometry.h"
 
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QStyle>
 
@@ -74,27 +74,10 @@ void frmZT640_GView_Data::tmrRefresh_Timer()
 
 void frmZT640_GView_Data::btnFileConvert_Click()
 {
-    FileDialogCall call{FileDialogKind::Save, QStringLiteral("Save As"), QString(), kExportFilter};
-    call.confirmOverwrite = false; // asked below, in the window's own words
-    const QString name = FileDialog(call, this);
-    if (name.isEmpty())
-        return;
-    const std::optional<SampleTable::ExportFormat> format = SampleTable::ExportFormatOf(name);
-    if (!format)
-        return;
-    // The former file is replaced only by a complete new one, so "Yes" need
-    // not delete it first.
-    if (QFileInfo::exists(name)
-        && MsgBox(QStringLiteral("Overwrite?"), MsgBoxStyle::YesNo, QStringLiteral("Confirm"), this) != MsgBoxResult::Yes)
-        return;
-    QString error;
-    bool ok;
-    {
-        Hourglass busy;
-        ok = SampleTable::ExportText(name, *format, rows_, &error);
-    }
-    if (!ok)
-        MsgBox(QStringLiteral("Export failed.\n") + error, MsgBoxStyle::Exclamation, windowTitle(), this);
+    FileView::ExportThroughDialog(this, QString(),
+                                  [this](const QString& path, SampleTable::ExportFormat format, QString* error) {
+                                      return SampleTable::ExportText(path, format, rows_, error);
+                                  });
 }
 
 void frmZT640_GView_Data::btnClose_Click()

@@ -31,7 +31,7 @@ public:
     void btnFileConvert_Click();
     void btnClose_Click();
 
-    inline static const QString kExportFilter = QStringLiteral("EXCEL File(*.XLS);;TEXT File(*.TXT)");
+    inline static const QString kExportFilter = FileView::kExportDialogFilter;
 
 private:
     void Form_Load();

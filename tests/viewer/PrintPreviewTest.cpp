@@ -5,7 +5,7 @@
 #include "viewer/PrintSheet.h"
 
 #include "platform/ChoiceButton.h"
-#include "tests/viewer/ViewerTestSupport.h"
+#include "tests/viewer/FlatChartSupport.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -40,20 +40,7 @@ struct Print_ : ::testing::Test {
     void SetUp() override
     {
         ASSERT_TRUE(folder.ok());
-        const qint64 device = folder.AddDevice(QStringLiteral("Boiler/n2"));
-        const qint64 file = folder.AddFile(device, QStringLiteral("A.ZTD"), QStringLiteral("2010-06-15 10:00:00"),
-                                           QStringLiteral("2010-06-15 11:00:00"));
-        std::vector<ViewerFolder::Channel> ch;
-        for (int n = 1; n <= 6; ++n)
-            ch.push_back({n, QStringLiteral("CH%1").arg(n), 1, 100, 0, "C"});
-        folder.AddChannels(file, ch);
-        folder.AddSeries(file, QStringLiteral("2010-06-15 10:00:00"), 61, 60, [](int, int channel) {
-            return channel == 1 ? std::optional<QString>(QStringLiteral("50")) : std::nullopt;
-        });
-        w = std::make_unique<ViewerWindow>();
-        w->Choose(QStringLiteral("Boiler/n2"), device);
-        (*w)->btnLoad_Click();
-        ASSERT_EQ((*w)->Store.SampleCount(), 61);
+        w = LoadFlatChannel1(folder, QStringLiteral("Boiler/n2"));
     }
     void TearDown() override { w.reset(); }
 
