@@ -420,6 +420,10 @@ void frmZT640_GView::btnLoad_Click()
     snap(RangeGrid::RowEnd, last);
     if (last == first)
         return;
+    // One of the two queries failed (its report has been shown): its row is
+    // empty now and there is no range to load.
+    if (!rangeBound(RangeGrid::RowStart) || !rangeBound(RangeGrid::RowEnd))
+        return;
     LoadSamples();
     setViewControls(Store.SampleCount() > 0);
     DrawCurves();
