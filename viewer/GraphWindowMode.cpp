@@ -28,12 +28,17 @@ void GraphWindowMode::RememberDevice(frmZT640_GView& window)
     SaveSelectMC(SelectedDevice{window.sprdMCGrid->Text(1, 1), window.sprdMCGrid->Text(1, 3)}, &window);
 }
 
+DevicePickerMode GraphWindowMode::PickerMode() const
+{
+    return DevicePickerMode::Register;
+}
+
 void GraphWindowMode::DeviceButton(frmZT640_GView& window)
 {
     window.CallerFormName = WindowName();
     DevicePickerCaller caller;
     caller.CallerFormName = window.CallerFormName;
-    caller.Mode = DevicePickerMode::Register;
+    caller.Mode = PickerMode();
     caller.HandBack = [&window](const QString& mcId, const QString& mcName) { window.DeviceChosen(mcName, mcId); };
     frmZT640_GRegMC picker(window.Db(), caller, &window);
     window.ShowModal(picker);

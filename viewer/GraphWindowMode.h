@@ -2,6 +2,7 @@
 #include <QString>
 
 class frmZT640_GView;
+enum class DevicePickerMode;
 
 // What sets the graph viewer's window apart from the backup viewer's, which
 // is the same window: the caption and name, the button beside Quit (file
@@ -32,6 +33,10 @@ public:
     // newly chosen one.
     virtual void LoadRememberedDevice(frmZT640_GView& window);
     virtual void RememberDevice(frmZT640_GView& window);
+
+    // How the device cell's picker opens: with the registry's editing or
+    // for selecting only.
+    virtual DevicePickerMode PickerMode() const;
 
     // Start-up's first step. False ends the program before the window is
     // shown (the message has been given).

@@ -1,0 +1,11 @@
+#include "bview/BackupViewerMode.h"
+#include "viewer/GraphViewerProgram.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("ZT640_BView"));
+    return RunGraphViewer(std::make_unique<BackupViewerMode>());
+}

@@ -1,0 +1,102 @@
+#include "tests/bview/BViewTestSupport.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+TEST(ArchiveTableList, AcceptsOnlyArchiveNamesInAnyCase)
+{
+    struct Case {
+        QStringList tables;
+        bool archive;
+    };
+    const Case cases[] = {
+        {{}, false},
+        {{"MC_Info"}, true},
+        {{"mc_info"}, true},
+        {{"CH_DATA", "ch_info", "File_Info", "MC_Info"}, true},
+        {{"MC_Info", "File_Info", "CH_Info", "CH_Data", "Notes"}, false},
+        {{"Notes", "MC_Info"}, false},
+        {{"MC_Info2"}, false},
+        {{"MC_Inf"}, false},
+        // Only ASCII letters change case, as the engine compares names: a
+        // dotless i makes another table.
+        {{QString::fromUtf8("MC_\u0131nfo")}, false},
+        {{QString::fromUtf8("mc_\u0130nfo")}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsArchiveTableList(c.tables), c.archive) << c.tables.join(',').toStdString();
+}
+
+namespace {
+
+// Opens the file read-only as the chooser's OK does: open, then the check.
+bool Passes(const QString& path)
+{
+    MdlADO ado;
+    MdlADO_BView db(ado);
+    db.DBPath = path;
+    if (!db.OpenDB())
+        return false;
+    const bool ok = db.CheckDBTables();
+    db.CloseDB();
+    return ok;
+}
+
+} // namespace
+
+TEST_F(BackupFiles, TheCheckOverRealFiles)
+{
+    const QString archiveTables = ArchiveSchemaSql();
+    struct Case {
+        const char* what;
+        QString path;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"the live database", live, true},
+        {"a backup", backup, true},
+        {"only mc_info", MakeDatabase("t/only.MDB", "CREATE TABLE mc_info (MC_ID INTEGER PRIMARY KEY, MC_Name TEXT)"),
+         true},
+        {"the engine's own key and statistics tables beside the archive's",
+         MakeDatabase("t/stat.MDB", "CREATE TABLE MC_Info (MC_ID INTEGER PRIMARY KEY AUTOINCREMENT, MC_Name TEXT);"
+                                    "INSERT INTO MC_Info (MC_Name) VALUES ('a'); ANALYZE;"),
+         true},
+        {"a view beside the archive's tables",
+         MakeDatabase("t/view.MDB", "CREATE TABLE MC_Info (MC_ID INTEGER PRIMARY KEY, MC_Name TEXT);"
+                                    "CREATE VIEW Names AS SELECT MC_Name FROM MC_Info"),
+         true},
+        {"the four tables and one more", MakeDatabase("t/five.MDB", archiveTables + "; CREATE TABLE Notes (x)"), false},
+        {"a database without tables", MakeDatabase("t/none.MDB", "CREATE TABLE x (a); DROP TABLE x"), false},
+        {"a 0-byte file", MakeFile("t/zero.MDB", QByteArray()), false},
+        {"a text file", MakeFile("t/text.MDB", "Standard Jet DB\r\nnot really\r\n"), false},
+        {"a log data file", MakeFile("t/log.MDB", QByteArray(512, 'Z') + QByteArray(64, '\0')), false},
+        {"a missing file", folder.file("t/missing.MDB"), false},
+        {"a folder", folder.file("t"), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Passes(c.path), c.passes) << c.what;
+    EXPECT_FALSE(QFile::exists(folder.file("t/missing.MDB"))); // never created
+}
+
+TEST_F(BackupFiles, TheChosenDatabaseIsOpenedForReadingOnly)
+{
+    const FileState before = StateOf(backup);
+    MdlADO ado;
+    MdlADO_BView db(ado);
+    EXPECT_FALSE(db.DBConnected());
+    EXPECT_FALSE(db.OpenDB()); // no path chosen yet
+    db.DBPath = backup;
+    ASSERT_TRUE(db.OpenDB());
+    EXPECT_TRUE(db.DBConnected());
+    EXPECT_TRUE(ado.Connection().IsReadOnly());
+    EXPECT_EQ(db.ListDBTables(), QStringList({"MC_Info", "File_Info", "CH_Info", "CH_Data"}));
+    // Nothing the archive's statements could do changes the file.
+    MsgBoxRecorder boxes;
+    EXPECT_FALSE(ado.InsertDevice(QStringLiteral("Other")));
+    EXPECT_FALSE(ado.DeleteDevice(QString::number(device)));
+    EXPECT_FALSE(boxes.calls().empty()); // reported as any failing statement
+    db.CloseDB();
+    EXPECT_FALSE(db.DBConnected());
+    db.CloseDB(); // nothing open: nothing happens
+    EXPECT_EQ(StateOf(backup), before);
+}
