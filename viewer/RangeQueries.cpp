@@ -20,8 +20,11 @@ const char* const FirstTime =
 const char* const LastTime =
     "SELECT MAX((SELECT A.PDT FROM CH_Data A WHERE A.F_ID = B.F_ID AND A.PDT BETWEEN ? AND ? "
     "ORDER BY A.PDT DESC LIMIT 1)) FROM File_Info B WHERE B.MC_ID = ?";
+// The archive's times are never NULL, but a chosen database's may be: a NULL
+// sorts first and would hide the file's first time from the minimum.
 const char* const DeviceRange =
-    "SELECT MIN((SELECT A.PDT FROM CH_Data A WHERE A.F_ID = B.F_ID ORDER BY A.PDT LIMIT 1)), "
+    "SELECT MIN((SELECT A.PDT FROM CH_Data A WHERE A.F_ID = B.F_ID AND A.PDT IS NOT NULL "
+    "ORDER BY A.PDT LIMIT 1)), "
     "MAX((SELECT A.PDT FROM CH_Data A WHERE A.F_ID = B.F_ID ORDER BY A.PDT DESC LIMIT 1)) "
     "FROM File_Info B WHERE B.MC_ID = ?";
 const char* const ChannelInfo =
