@@ -43,6 +43,8 @@ struct BViewWindow : ViewerWindow {
     // are "shown"; unset: a chooser or picker opening fails the test.
     std::function<void(frmZT640_BView_DBOpen&)> onChooser;
     std::function<void(frmZT640_GRegMC&)> onPicker;
+    // Any other modal window (sample table, capture, print preview).
+    std::function<void(QDialog&)> onOther;
     int choosers = 0;
     int pickers = 0;
 
@@ -64,8 +66,10 @@ struct BViewWindow : ViewerWindow {
                     onPicker(*picker);
                 else
                     ADD_FAILURE() << "unexpected device picker";
+            } else if (onOther) {
+                onOther(dialog);
             } else {
-                ADD_FAILURE() << "unexpected window " << dialog.objectName().toStdString();
+                ADD_FAILURE() << "unexpected window " << dialog.metaObject()->className();
             }
             dialog.hide();
         };

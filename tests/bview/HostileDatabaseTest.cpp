@@ -1,5 +1,9 @@
 #include "tests/bview/BViewTestSupport.h"
 
+#include "viewer/FrmPrintPreview.h"
+#include "viewer/FrmScreenCapture.h"
+#include "viewer/frmZT640_GView_Data.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -117,7 +121,49 @@ struct Hostile : BackupFiles {
         for (int n = 0; n < 6; ++n)
             w->lblCH_No_Click(n);
         (void)w->Picture1->grab();
+        Satellites();
     }
+    // The sample table with its export, the capture to a file and the
+    // print preview, over whatever was loaded.
+    void Satellites()
+    {
+        ++round;
+        FileDialogAnswer files{QString()};
+        const QString exported = folder.file(QStringLiteral("out/%1.TXT").arg(round));
+        const QString picture = folder.file(QStringLiteral("out/%1.BMP").arg(round));
+        QDir().mkpath(folder.file(QStringLiteral("out")));
+        int shown = 0;
+        w.onOther = [&](QDialog& d) {
+            ++shown;
+            if (auto* table = qobject_cast<frmZT640_GView_Data*>(&d)) {
+                table->tmrRefresh_Timer();
+                const QAbstractItemModel& m = table->Rows();
+                EXPECT_EQ(m.rowCount(), w->Store.SampleCount());
+                for (int r = 0; r < m.rowCount(); ++r)
+                    for (int c = 0; c < m.columnCount(); ++c)
+                        EXPECT_LT(m.data(m.index(r, c), Qt::DisplayRole).toString().size(), 400);
+                files.setAnswer(exported);
+                table->btnFileConvert_Click();
+                EXPECT_TRUE(QFile::exists(exported));
+            } else if (auto* capture = qobject_cast<FrmScreenCapture*>(&d)) {
+                files.setAnswer(picture);
+                capture->Timer1_Timer();
+                capture->Timer2_Timer();
+                EXPECT_TRUE(QFile::exists(picture));
+            } else if (auto* preview = qobject_cast<FrmPrintPreview*>(&d)) {
+                (void)preview->grab();
+                preview->btnClose_Click();
+            } else {
+                ADD_FAILURE() << d.metaObject()->className();
+            }
+        };
+        w->btnDataView_Click();
+        w->btnCaptureGraph_Click();
+        w->btnPrint_Click();
+        w.onOther = nullptr;
+        EXPECT_EQ(shown, 3);
+    }
+    int round = 0;
 };
 
 } // namespace
