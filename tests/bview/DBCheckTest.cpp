@@ -1,5 +1,7 @@
 #include "tests/bview/BViewTestSupport.h"
 
+#include "archive/DatabaseBackup.h"
+
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -46,6 +48,15 @@ bool Passes(const QString& path)
 
 TEST_F(BackupFiles, TheCheckOverRealFiles)
 {
+    // A backup as "DB Backup" of the graph viewer makes it: the live file
+    // moved aside, a new live database started from the template.
+    const QString madeByBackup = folder.file("backups/2010 backup.MDB");
+    {
+        MdlADO ado;
+        ASSERT_TRUE(ado.OpenDB());
+        ASSERT_EQ(BackupDatabase(ado, madeByBackup).Result, BackupOutcome::Done);
+        ado.CloseDB();
+    }
     const QString archiveTables = ArchiveSchemaSql();
     struct Case {
         const char* what;
@@ -53,8 +64,9 @@ TEST_F(BackupFiles, TheCheckOverRealFiles)
         bool passes;
     };
     const Case cases[] = {
-        {"the live database", live, true},
-        {"a backup", backup, true},
+        {"a live database", backup, true},
+        {"a backup made by DB Backup", madeByBackup, true},
+        {"the new live database after it", live, true},
         {"only mc_info", MakeDatabase("t/only.MDB", "CREATE TABLE mc_info (MC_ID INTEGER PRIMARY KEY, MC_Name TEXT)"),
          true},
         {"the engine's own key and statistics tables beside the archive's",
