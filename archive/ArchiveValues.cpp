@@ -157,35 +157,9 @@ std::optional<double> PackedDayNumber(uint32_t packed)
     return DayNumber(f);
 }
 
-int FourPlacesText(double scaled, char* out)
+int WholeDigits(uint64_t n, char* out)
 {
-    if (scaled == 0.0) {
-        out[0] = '0';
-        return 1;
-    }
-    int len = 0;
-    if (scaled < 0)
-        out[len++] = '-';
-    const uint64_t n = uint64_t(std::fabs(scaled));
-    const uint64_t whole = n / 10000;
-    uint64_t frac = n % 10000;
-    len += PutDigits(whole, out + len);
-    if (frac) {
-        int places = 4;
-        while (frac % 10 == 0) {
-            frac /= 10;
-            --places;
-        }
-        out[len++] = '.';
-        char digits[4];
-        for (int i = places - 1; i >= 0; --i) {
-            digits[i] = char('0' + frac % 10);
-            frac /= 10;
-        }
-        std::memcpy(out + len, digits, size_t(places));
-        len += places;
-    }
-    return len;
+    return PutDigits(n, out);
 }
 
 int DecimalText(double value, int decimals, char* out)

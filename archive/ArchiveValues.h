@@ -2,7 +2,9 @@
 #include "common/LogDataFile.h"
 
 #include <QString>
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 // How the archive database represents times and numbers.
@@ -50,10 +52,68 @@ constexpr int DECIMAL_TEXT_MAX = 40;
 int DecimalText(double value, int decimals, char* out);
 QString DecimalText(double value, int decimals = -1);
 
+// The digits of a whole number, most significant first; returns their count.
+int WholeDigits(uint64_t n, char* out);
+
+// "00" to "99", two characters each: numbers are written two digits at a
+// time.
+inline constexpr std::array<char, 200> kDigitPairs = [] {
+    std::array<char, 200> t{};
+    for (int i = 0; i < 100; ++i) {
+        t[size_t(2 * i)] = char('0' + i / 10);
+        t[size_t(2 * i + 1)] = char('0' + i % 10);
+    }
+    return t;
+}();
+
+// The trailing zeros of a digit pair: 2 for "00", 1 for "10" to "90".
+inline constexpr std::array<uint8_t, 100> kPairZeros = [] {
+    std::array<uint8_t, 100> t{};
+    for (int i = 0; i < 100; ++i)
+        t[size_t(i)] = uint8_t(i == 0 ? 2 : i % 10 == 0 ? 1 : 0);
+    return t;
+}();
+
 // The text of scaled / 10^4, scaled a whole number below 10^15 in size: the
 // whole digits, then the decimals without trailing zeros ("-12.5", "0.0001",
-// "0").
-int FourPlacesText(double scaled, char* out);
+// "0"); returns its length. Writes up to 8 bytes beyond the text's end (26
+// in all at most). Inline and from tables: the bulk import and the sample
+// export write millions of these.
+inline int FourPlacesText(double scaled, char* out)
+{
+    const int64_t si = int64_t(scaled);
+    const uint64_t n = si < 0 ? 0 - uint64_t(si) : uint64_t(si);
+    out[0] = '-'; // kept below zero ("-0" never)
+    char* p = out + (si < 0 ? 1 : 0);
+    uint64_t whole;
+    uint32_t frac;
+    if (n < (1u << 31)) { // 32-bit arithmetic for every value below 214748
+        const uint32_t m = uint32_t(n);
+        whole = m / 10000;
+        frac = m - uint32_t(whole) * 10000;
+    } else {
+        whole = n / 10000;
+        frac = uint32_t(n - whole * 10000);
+    }
+    if (whole < 100) {
+        const uint64_t one = whole < 10 ? 1 : 0;
+        std::memcpy(p, &kDigitPairs[2 * whole + one], 2);
+        p += 2 - one;
+    } else {
+        p += WholeDigits(whole, p);
+    }
+    // The decimals as ".dddd", then cut after the last one that is not
+    // zero (nothing at all for none). The small tables stay in the nearest
+    // cache.
+    const uint32_t hi = frac / 100;
+    const uint32_t lo = frac - hi * 100;
+    char decimals[8] = {'.'};
+    std::memcpy(decimals + 1, &kDigitPairs[2 * hi], 2);
+    std::memcpy(decimals + 3, &kDigitPairs[2 * lo], 2);
+    std::memcpy(p, decimals, 8);
+    const int places = 4 - (lo ? kPairZeros[lo] : 2 + kPairZeros[hi]);
+    return int(p - out) + (places ? places + 1 : 0);
+}
 
 // The text of a sample value column (VD01..VD06): four decimal places.
 constexpr int STORED_VALUE_DECIMALS = 4;

@@ -63,6 +63,11 @@ bool ReplacingFile::Open(QString* error)
 
 void ReplacingFile::Append(const char* bytes, std::size_t n)
 {
+    if (n >= flushAt_) {
+        Flush();
+        WriteAll(bytes, n);
+        return;
+    }
     while (n > 0) {
         char* p = Room();
         const std::size_t part = std::min(n, lineMax_);
@@ -86,9 +91,13 @@ void ReplacingFile::Line(const QByteArray& bytes)
 
 void ReplacingFile::Flush()
 {
-    const char* p = buf_.get();
-    std::size_t left = len_;
+    const std::size_t n = len_;
     len_ = 0;
+    WriteAll(buf_.get(), n);
+}
+
+void ReplacingFile::WriteAll(const char* p, std::size_t left)
+{
     if (fd_ < 0 || error_)
         return;
     while (left > 0) {

@@ -38,7 +38,8 @@ public:
     }
     void Used(const char* end) { len_ = std::size_t(end - buf_.get()); }
 
-    // Appends bytes of any length; Line adds CR LF after them.
+    // Appends bytes of any length (a large piece goes straight to the file);
+    // Line adds CR LF after them.
     void Append(const char* bytes, std::size_t n);
     void Append(const QByteArray& bytes);
     void Line(const QByteArray& bytes);
@@ -47,10 +48,14 @@ public:
     // False (reason in *error) when anything failed since Open.
     bool Commit(QString* error = nullptr);
 
+    // True once a write has failed: what follows goes nowhere.
+    bool Failed() const { return error_ != 0; }
+
     const QString& Target() const { return target_; }
 
 private:
     void Flush();
+    void WriteAll(const char* p, std::size_t n);
     void Fail(int err);
     void Discard();
 

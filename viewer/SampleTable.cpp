@@ -6,60 +6,93 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <sched.h>
+#include <thread>
+#include <vector>
 
 namespace SampleTable {
 
 namespace {
 
-void Two(int n, char* out)
+inline void Two(int n, char* out)
 {
-    out[0] = char('0' + n / 10 % 10);
-    out[1] = char('0' + n % 10);
+    std::memcpy(out, &kDigitPairs[size_t(2 * n)], 2);
 }
 
+// The text of a value at p; returns its end.
+//
 // Values of four decimals or fewer (every value registration stores) take
 // the short road: when v is the double nearest to the decimal n / 10^4 with
 // |n| < 10^15, that decimal has at most 15 significant digits and is what
 // 15-digit rounding of v gives back, so its plain digits are the text.
-int ShortValueText(double v, char* out)
+inline char* PutValue(double v, char* p)
 {
-    const double scaled = std::nearbyint(v * 10000.0);
-    if (!(std::fabs(scaled) < 1e15) || scaled / 10000.0 != v)
-        return -1;
-    return FourPlacesText(scaled, out);
+    const double x = v * 10000.0;
+    if (std::fabs(x) < 1e15) {
+        // The nearest whole number, a tie to the even one, without a library
+        // call: below 2^51 in size, adding and taking away 1.5 * 2^52 leaves
+        // no fraction.
+        const double scaled = (x + 0x1.8p52) - 0x1.8p52;
+        if (scaled / 10000.0 == v)
+            return p + FourPlacesText(scaled, p);
+    }
+    if (v == NO_VALUE) {
+        std::memcpy(p, "1E+308", 6);
+        return p + 6;
+    }
+    return p + DecimalText(v, -1, p);
 }
 
 } // namespace
 
-int TimeText(double day, char* out)
+int TimeTexts::PutOther(double day, char* out)
 {
-    const DateTimeFields f = DayNumberFields(day);
-    if (f.Year < 0 || f.Year > 9999) { // a day number no recorder wrote
+    // Before day 0 or beyond about year 9840: as DayNumberText writes it.
+    if (!(day >= 0 && day <= 2.9e6)) {
         const QByteArray text = DayNumberText(day).toLatin1().left(kCellMax);
         std::memcpy(out, text.constData(), size_t(text.size()));
         return int(text.size());
     }
-    Two(f.Year / 100, out);
-    Two(f.Year % 100, out + 2);
-    out[4] = '-';
-    Two(f.Month, out + 5);
-    out[7] = '-';
-    Two(f.Day, out + 8);
-    out[10] = ' ';
-    Two(f.Hour, out + 11);
-    out[13] = ':';
-    Two(f.Minute, out + 14);
-    out[16] = ':';
-    Two(f.Second, out + 17);
+    const double x = day * 86400.0;
+    const int64_t whole = int64_t(x);
+    const int64_t total = whole + (x - double(whole) >= 0.5 ? 1 : 0);
+    const int64_t days = total / 86400;
+    const int secs = int(total - days * 86400);
+    if (days != day_) {
+        const DateTimeFields f = DayNumberFields(double(days)); // years 1899..9839
+        Two(f.Year / 100, text_);
+        Two(f.Year % 100, text_ + 2);
+        text_[4] = '-';
+        Two(f.Month, text_ + 5);
+        text_[7] = '-';
+        Two(f.Day, text_ + 8);
+        text_[10] = ' ';
+        day_ = days;
+    }
+    const int minutes = secs / 60;
+    Two(minutes / 60, text_ + 11);
+    text_[13] = ':';
+    Two(minutes % 60, text_ + 14);
+    text_[16] = ':';
+    Two(secs - minutes * 60, text_ + 17);
+    minute_ = total - (secs - minutes * 60);
+    std::memcpy(out, text_, 19);
     return 19;
+}
+
+int TimeText(double day, char* out)
+{
+    return TimeTexts().Put(day, out);
 }
 
 int ValueText(double value, char* out)
 {
-    const int n = ShortValueText(value, out);
-    return n >= 0 ? n : DecimalText(value, -1, out);
+    return int(PutValue(value, out) - out);
 }
 
 void SetupHeadings(Grid& g)
@@ -138,6 +171,164 @@ QVariant SampleTableModel::headerData(int section, Qt::Orientation orientation, 
 
 // ---------------------------------------------------------------- the export
 
+namespace {
+
+// The rows of the export are written as text in blocks. A large table's
+// blocks are formatted by a few threads at once, each into a slot of its own,
+// while the calling thread writes the finished ones in order: formatting
+// costs several times what writing does, so one thread alone would keep the
+// user waiting several times longer than the disk does. Only the calling
+// thread touches the file; the helpers read the store, which nothing changes
+// until the export returns.
+constexpr int kBlockRows = 4096;
+constexpr std::size_t kBlockBytes = std::size_t(kBlockRows) * kLineMax;
+constexpr int kMostHelpers = 3;
+
+// The processors this process may run on (fewer than the machine's under a
+// CPU set or an affinity mask).
+int UsableCpus()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+    return std::max(1, int(std::thread::hardware_concurrency()));
+}
+
+class RowText {
+public:
+    RowText(const SampleStore& s, char sep)
+        : t_(s.SampleTime.data())
+        , v1_(s.SampleValue1.data())
+        , v2_(s.SampleValue2.data())
+        , v3_(s.SampleValue3.data())
+        , v4_(s.SampleValue4.data())
+        , v5_(s.SampleValue5.data())
+        , v6_(s.SampleValue6.data())
+        , sep_(sep)
+    {
+    }
+
+    // The lines of rows first..end-1 from out on; returns their length.
+    std::size_t Put(int first, int end, char* out) const
+    {
+        TimeTexts times;
+        const char sep = sep_;
+        char* p = out;
+        for (int i = first; i < end; ++i) {
+            p += times.Put(t_[i], p);
+            // The six columns by name, kept in registers through the loop.
+            for (const double* v : {v1_, v2_, v3_, v4_, v5_, v6_}) {
+                *p = sep;
+                p = PutValue(v[i], p + 1);
+            }
+            p[0] = '\r';
+            p[1] = '\n';
+            p += 2;
+        }
+        return std::size_t(p - out);
+    }
+
+private:
+    const double* t_;
+    const double *v1_, *v2_, *v3_, *v4_, *v5_, *v6_;
+    char sep_;
+};
+
+// The blocks formatted by the calling thread and a few helpers, and written
+// in order by the calling thread, which formats whenever the block it is to
+// write next is not ready.
+class BlockPipeline {
+public:
+    BlockPipeline(const RowText& rows, int rowCount, int helpers)
+        : rows_(rows)
+        , rowCount_(rowCount)
+        , blocks_((rowCount + kBlockRows - 1) / kBlockRows)
+        , ring_(std::size_t(2 * (helpers + 1)))
+        , helpers_(helpers)
+    {
+    }
+
+    void Run(ReplacingFile& out)
+    {
+        std::vector<std::thread> threads;
+        threads.reserve(std::size_t(helpers_));
+        for (int i = 0; i < helpers_; ++i)
+            threads.emplace_back([this] { Help(); });
+        for (int b = 0; b < blocks_; ++b) {
+            Slot& s = SlotOf(b);
+            std::unique_lock lock(m_);
+            while (s.block != b) {
+                if (!FormatNext(lock))
+                    changed_.wait(lock);
+            }
+            lock.unlock();
+            out.Append(s.text.get(), s.size);
+            lock.lock();
+            written_ = b + 1;
+            stop_ = out.Failed(); // the rest would go nowhere
+            changed_.notify_all();
+            if (stop_)
+                break;
+        }
+        for (std::thread& t : threads)
+            t.join();
+    }
+
+private:
+    struct Slot {
+        std::unique_ptr<char[]> text{new char[kBlockBytes]};
+        std::size_t size = 0;
+        int block = -1; // the block it holds, once formatted
+    };
+
+    Slot& SlotOf(int block) { return ring_[std::size_t(block) % ring_.size()]; }
+
+    bool Claimable() const { return !stop_ && next_ < blocks_ && next_ < written_ + int(ring_.size()); }
+
+    // Formats the next block when its slot is free (the lock held on entry
+    // and exit, not while formatting).
+    bool FormatNext(std::unique_lock<std::mutex>& lock)
+    {
+        if (!Claimable())
+            return false;
+        const int b = next_++;
+        Slot& s = SlotOf(b);
+        lock.unlock();
+        const int first = b * kBlockRows;
+        const std::size_t size = rows_.Put(first, std::min(first + kBlockRows, rowCount_), s.text.get());
+        lock.lock();
+        s.size = size;
+        s.block = b;
+        changed_.notify_all();
+        return true;
+    }
+
+    void Help()
+    {
+        std::unique_lock lock(m_);
+        for (;;) {
+            changed_.wait(lock, [this] { return stop_ || next_ >= blocks_ || Claimable(); });
+            if (stop_ || next_ >= blocks_)
+                return;
+            FormatNext(lock);
+        }
+    }
+
+    const RowText& rows_;
+    const int rowCount_;
+    const int blocks_;
+    std::vector<Slot> ring_;
+    const int helpers_;
+    std::mutex m_;
+    std::condition_variable changed_;
+    int next_ = 0;    // the next block to format
+    int written_ = 0; // the blocks written so far
+    bool stop_ = false;
+};
+
+} // namespace
+
 bool ExportText(const QString& path, ExportFormat format, const SampleTableModel& table, QString* error)
 {
     const char sep = format == ExportFormat::Comma ? ',' : '\t';
@@ -158,23 +349,9 @@ bool ExportText(const QString& path, ExportFormat format, const SampleTableModel
     *p++ = '\n';
     out.Used(p);
 
-    const SampleStore& s = table.Store();
-    const double* t = s.SampleTime.data();
-    const double* v[kViewerChannels];
-    for (int k = 0; k < kViewerChannels; ++k)
-        v[k] = s.SampleValue(k + 1).data();
-    const int rows = table.MaxRows();
-    for (int i = 0; i < rows; ++i) {
-        p = out.Room();
-        p += TimeText(t[i], p);
-        for (int k = 0; k < kViewerChannels; ++k) {
-            *p++ = sep;
-            p += ValueText(v[k][i], p);
-        }
-        *p++ = '\r';
-        *p++ = '\n';
-        out.Used(p);
-    }
+    const RowText rows(table.Store(), sep);
+    const int rowCount = table.MaxRows();
+    BlockPipeline(rows, rowCount, std::min(kMostHelpers, UsableCpus() - 1)).Run(out);
     return out.Commit(error);
 }
 

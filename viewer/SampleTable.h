@@ -1,9 +1,12 @@
 #pragma once
+#include "archive/ArchiveValues.h"
 #include "archive/FileViewExport.h"
 #include "viewer/SampleStore.h"
 
 #include <QAbstractTableModel>
 #include <QString>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 
 class Grid;
@@ -22,13 +25,43 @@ namespace SampleTable {
 constexpr int kCols = 7;
 constexpr int kColTime = 1;
 constexpr int kColValue1 = 2;
-// The longest cell text: a time is 19 characters, a value at most 40.
+// The longest cell text: a time is 19 characters, a value at most 40 (a
+// cell's writer may touch a few bytes more).
 constexpr int kCellMax = 40;
-constexpr int kLineMax = 19 + 6 * (1 + kCellMax) + 2;
+constexpr int kLineMax = 19 + 6 * (1 + kCellMax) + 2 + 8;
 
-// Writes the time text of a day number and returns its length (19 for
-// the years 0..9999).
+// Writes the time text of a day number and returns its length (19 from
+// day 0 on; an earlier time as DayNumberText writes it).
 int TimeText(double day, char* out);
+// The same for a run of times: the last text is kept, and a time in its
+// minute changes only its seconds (inline: the export writes a million).
+class TimeTexts {
+public:
+    int Put(double day, char* out)
+    {
+        if (day >= 0 && day <= 2.9e6) {
+            // The second as DayNumberFields rounds it (half away from zero).
+            const double x = day * 86400.0;
+            const int64_t whole = int64_t(x);
+            const int64_t total = whole + (x - double(whole) >= 0.5 ? 1 : 0);
+            const uint64_t second = uint64_t(total - minute_);
+            if (second < 60) {
+                std::memcpy(text_ + 17, &kDigitPairs[2 * second], 2);
+                std::memcpy(out, text_, 19);
+                return 19;
+            }
+        }
+        return PutOther(day, out);
+    }
+
+private:
+    int PutOther(double day, char* out);
+
+    int64_t day_ = -1;      // the day of the text
+    int64_t minute_ = -100; // its minute in seconds from day 0
+    char text_[19] = {};
+};
+
 // Writes the text of a value and returns its length.
 int ValueText(double value, char* out);
 

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <gtest/gtest.h>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -115,6 +116,27 @@ TEST(SampleTableText, TheShortRoadWritesWhatTheGeneralFormWrites)
         EXPECT_TRUE(same(v)) << v;
 }
 
+TEST(SampleTableText, ARunOfTimesReadsAsEachTimeAlone)
+{
+    // Steps within a minute, across minutes, hours, days and years, back in
+    // time, repeated, on half seconds and before day 0.
+    const double start = Day("1999-12-31 23:58:57");
+    std::vector<double> times;
+    for (int i = 0; i < 400; ++i)
+        times.push_back(start + (i * 7 % 190) / 86400.0);
+    for (double extra : {start, start + 0.5 / 86400.0, start + 1.5 / 86400.0, start - 0.49 / 86400.0, 0.0,
+                         -0.25, 2.9e6, 1e300, Day("2100-12-31 23:59:59")})
+        times.push_back(extra);
+    times.push_back(start + 366.0);
+    SampleTable::TimeTexts run;
+    char out[SampleTable::kCellMax];
+    for (double t : times) {
+        const int n = run.Put(t, out);
+        ASSERT_EQ(QString::fromLatin1(out, n), DayNumberText(t)) << t;
+        ASSERT_EQ(SampleTable::TimeText(t, out), n);
+    }
+}
+
 TEST(SampleTableText, TheHeadingsSpanTheirTwoRows)
 {
     Grid g;
@@ -213,6 +235,37 @@ TEST_F(SampleTable_, OverwriteAsksAndNoKeepsTheFile)
         EXPECT_EQ(Read(Path(name)).left(8), QByteArray("DateTime"));
     }
     EXPECT_EQ(Files().size(), 2);
+}
+
+TEST_F(SampleTable_, ALargeTableExportsEveryRowInOrder)
+{
+    // Rows enough for many blocks formatted at once, each row telling its
+    // number in its time and values; the last block part-full.
+    SampleStore store;
+    const double start = Day("2010-06-15 12:00:00");
+    const int rows = 9 * 4096 + 17;
+    for (int i = 0; i < rows; ++i) {
+        const double v = (i % 2 ? -i : i) / 10000.0;
+        store.Append(start + i / 86400.0, {v, v * 2, i % 100 == 0 ? NO_VALUE : v + 1, 0.5, double(i), -0.0125});
+    }
+    SampleTable::SampleTableModel table(store);
+    table.SetRowCount(store.SampleCount());
+    ASSERT_TRUE(SampleTable::ExportTabText(Path("big.xls"), table));
+
+    QByteArray expected = "DateTime\tPV01\tPV02\tPV03\tPV04\tPV05\tPV06\r\n";
+    char cell[SampleTable::kCellMax + 8];
+    for (int i = 0; i < rows; ++i) {
+        expected.append(cell, SampleTable::TimeText(store.SampleTime[size_t(i)], cell));
+        for (int k = 1; k <= 6; ++k) {
+            expected.append('\t');
+            expected.append(cell, SampleTable::ValueText(store.SampleValue(k)[size_t(i)], cell));
+        }
+        expected.append("\r\n");
+    }
+    const QByteArray written = Read(Path("big.xls"));
+    EXPECT_EQ(written.size(), expected.size());
+    EXPECT_TRUE(written == expected);
+    EXPECT_TRUE(written.endsWith("\r\n2010-06-15 22:14:40\t3.688\t7.376\t4.688\t0.5\t36880\t-0.0125\r\n"));
 }
 
 TEST_F(SampleTable_, AFailedExportKeepsTheFormerFileAndSaysWhy)
