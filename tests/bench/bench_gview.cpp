@@ -8,6 +8,8 @@
 //   zoom   a zoom to 1 % of the range       / the same zoom on a store of 10,000 samples (target 2)
 //   press  a read-out press in that window  / the same press on a store of 10,000 samples (target 2)
 //   store  bytes held per sample                                                         (target 64)
+//   table  opening the sample table over the store  / LoadSamples of the whole range    (target 0.05)
+//   export the table exported as .TXT                / writing as many bytes at once     (target 4)
 //
 // The store of 10,000 samples holds exactly the samples of the window the
 // zoom ends in (it is loaded over that window, and its zoom is a band over
@@ -31,19 +33,24 @@
 #include "tests/support/TestSupport.h"
 #include "viewer/RangeQueries.h"
 #include "viewer/frmZT640_GView.h"
+#include "viewer/frmZT640_GView_Data.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QRadioButton>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
+#include <memory>
 #include <sqlite3.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -54,6 +61,8 @@ constexpr double kZoomTarget = 2.0;
 constexpr double kPressTarget = 2.0;
 constexpr double kBytesTarget = 64.0;
 constexpr int kSmallStore = 10000;
+constexpr double kTableTarget = 0.05;
+constexpr double kExportTarget = 4.0;
 
 // The smallest time of several runs of an action, in milliseconds.
 double Best(int runs, const std::function<void()>& action, const std::function<void()>& between = {})
@@ -254,6 +263,82 @@ bool Report(const char* what, double value, const char* unit, double floor, doub
     return met;
 }
 
+// ---- The sample table and its export ---------------------------------------
+
+// Opening "Data View" over the store: the window built, its table filled as
+// its start timer does, shown and painted once.
+double OpenTable(const SampleStore& store)
+{
+    QElapsedTimer t;
+    t.start();
+    {
+        frmZT640_GView_Data table(store);
+        table.tmrRefresh_Timer();
+        table.show();
+        QCoreApplication::processEvents();
+        if (table.Rows().rowCount() != store.SampleCount())
+            std::fprintf(stderr, "the table shows %d rows of %d\n", table.Rows().rowCount(), store.SampleCount());
+    }
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// The floor of the export: as many bytes into a new file of the same folder
+// with one write.
+double WriteAtOnce(const QString& path, const QByteArray& bytes)
+{
+    QElapsedTimer t;
+    t.start();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    qsizetype done = 0;
+    while (fd >= 0 && done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    if (fd >= 0)
+        ::close(fd);
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    QFile::remove(path);
+    if (done != bytes.size())
+        std::fprintf(stderr, "the floor's file could not be written\n");
+    return ms;
+}
+
+// The table over the whole store and its export as .TXT, each beside its
+// floor; true when both targets are met.
+bool TableAndExport(const SampleStore& store, double load, const QString& folder)
+{
+    double open = 1e300;
+    for (int i = 0; i < 3; ++i)
+        open = std::min(open, OpenTable(store));
+    bool met = Report("table", open, "ms", load, kTableTarget);
+
+    SampleTable::SampleTableModel table(store);
+    table.SetRowCount(store.SampleCount());
+    const QString target = folder + QStringLiteral("/bench.TXT");
+    QString why;
+    if (!SampleTable::ExportCommaText(target, table, &why)) {
+        std::fprintf(stderr, "export: %s\n", qPrintable(why));
+        return false;
+    }
+    QByteArray same(QFileInfo(target).size(), 'x');
+    double exportMs = 1e300, floor = 1e300;
+    for (int i = 0; i < 5; ++i) { // turn about, so both meet the same machine
+        floor = std::min(floor, WriteAtOnce(folder + QStringLiteral("/floor.TXT"), same));
+        // A new file, as the floor's: dropping a former one is the file
+        // system's work, not the export's.
+        QFile::remove(target);
+        QElapsedTimer t;
+        t.start();
+        SampleTable::ExportCommaText(target, table);
+        exportMs = std::min(exportMs, double(t.nsecsElapsed()) / 1e6);
+    }
+    QFile::remove(target);
+    met &= Report("export", exportMs, "ms", floor, kExportTarget);
+    return met;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -326,6 +411,7 @@ int main(int argc, char** argv)
     const double pass = Best(5, [&] { ReadStore(w.Store); });
     const double draw = Best(5, [&] { w.DrawCurves(); });
     met &= Report("draw", draw, "ms", pass, kDrawTarget);
+    met &= TableAndExport(w.Store, load, QFileInfo(LiveDatabasePath()).absolutePath());
 
     // 1 % of 13200 twips in the middle of the plot.
     ZoomHistory::Level window;
