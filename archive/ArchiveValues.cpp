@@ -44,20 +44,6 @@ int DaysInMonth(int year, int month)
     return days[month - 1];
 }
 
-// Digits of a non-negative whole number, most significant first.
-int PutDigits(uint64_t n, char* out)
-{
-    char tmp[24];
-    int len = 0;
-    do {
-        tmp[len++] = char('0' + n % 10);
-        n /= 10;
-    } while (n);
-    for (int i = 0; i < len; ++i)
-        out[i] = tmp[len - 1 - i];
-    return len;
-}
-
 // Fifteen significant digits as the programs write numbers: no trailing
 // zeros, exponent as E+20 / E-05. to_chars writes the point whatever the
 // process locale (printf would not).
@@ -159,7 +145,22 @@ std::optional<double> PackedDayNumber(uint32_t packed)
 
 int WholeDigits(uint64_t n, char* out)
 {
-    return PutDigits(n, out);
+    char tmp[24];
+    char* t = tmp + sizeof tmp;
+    while (n >= 100) {
+        t -= 2;
+        std::memcpy(t, &kDigitPairs[2 * (n % 100)], 2);
+        n /= 100;
+    }
+    if (n >= 10) {
+        t -= 2;
+        std::memcpy(t, &kDigitPairs[2 * n], 2);
+    } else {
+        *--t = char('0' + n);
+    }
+    const int len = int(tmp + sizeof tmp - t);
+    std::memcpy(out, t, size_t(len));
+    return len;
 }
 
 int DecimalText(double value, int decimals, char* out)

@@ -141,86 +141,23 @@ float RecordValue(const char* record, int channel)
 }
 
 namespace {
-// "00" .. "99"
-struct DigitPairs {
-    char d[200];
-    constexpr DigitPairs()
-        : d()
-    {
-        for (int i = 0; i < 100; ++i) {
-            d[2 * i] = char('0' + i / 10);
-            d[2 * i + 1] = char('0' + i % 10);
-        }
-    }
-};
-constexpr DigitPairs kPairs;
-
-char* PutWhole(uint64_t n, char* out)
-{
-    char tmp[24];
-    char* t = tmp + sizeof tmp;
-    while (n >= 100) {
-        t -= 2;
-        std::memcpy(t, kPairs.d + 2 * (n % 100), 2);
-        n /= 100;
-    }
-    if (n >= 10) {
-        t -= 2;
-        std::memcpy(t, kPairs.d + 2 * n, 2);
-    } else {
-        *--t = char('0' + n);
-    }
-    const size_t len = size_t(tmp + sizeof tmp - t);
-    std::memcpy(out, t, len);
-    return out + len;
-}
-
-// The export writes millions of these: values below 10^11 (all that a
-// recorder measures) are written here digit pair by digit pair; they come
-// out as DecimalText writes them. A single times 10^4 is exact in a double,
-// and llrint rounds it half to even.
-[[gnu::always_inline]] inline char* PutValue(float value, char* p)
-{
-    const double v = double(value);
-    if (!(std::fabs(v) < 1e11))
-        return p + DecimalText(v, STORED_VALUE_DECIMALS, p);
-    long long n = std::llrint(v * 10000.0);
-    if (n == 0) {
-        *p = '0';
-        return p + 1;
-    }
-    if (n < 0) {
-        *p++ = '-';
-        n = -n;
-    }
-    const auto whole = uint64_t(n) / 10000u;
-    const auto frac = unsigned(uint64_t(n) % 10000u);
-    p = PutWhole(whole, p);
-    if (frac != 0) {
-        *p++ = '.';
-        std::memcpy(p, kPairs.d + 2 * (frac / 100), 2);
-        std::memcpy(p + 2, kPairs.d + 2 * (frac % 100), 2);
-        p += frac % 1000 == 0 ? 1 : frac % 100 == 0 ? 2 : frac % 10 == 0 ? 3 : 4;
-    }
-    return p;
-}
 
 [[gnu::always_inline]] inline char* PutTime(const char* record, char* out)
 {
     const DateTimeFields f = UnpackDateTime(U32At(record));
     // Every field fits two digits: the year is 2000..2063, the others below 64.
-    std::memcpy(out, kPairs.d + 2 * (f.Year / 100), 2);
-    std::memcpy(out + 2, kPairs.d + 2 * (f.Year % 100), 2);
+    std::memcpy(out, kDigitPairs.data() + 2 * (f.Year / 100), 2);
+    std::memcpy(out + 2, kDigitPairs.data() + 2 * (f.Year % 100), 2);
     out[4] = '-';
-    std::memcpy(out + 5, kPairs.d + 2 * f.Month, 2);
+    std::memcpy(out + 5, kDigitPairs.data() + 2 * f.Month, 2);
     out[7] = '-';
-    std::memcpy(out + 8, kPairs.d + 2 * f.Day, 2);
+    std::memcpy(out + 8, kDigitPairs.data() + 2 * f.Day, 2);
     out[10] = ' ';
-    std::memcpy(out + 11, kPairs.d + 2 * f.Hour, 2);
+    std::memcpy(out + 11, kDigitPairs.data() + 2 * f.Hour, 2);
     out[13] = ':';
-    std::memcpy(out + 14, kPairs.d + 2 * f.Minute, 2);
+    std::memcpy(out + 14, kDigitPairs.data() + 2 * f.Minute, 2);
     out[16] = ':';
-    std::memcpy(out + 17, kPairs.d + 2 * f.Second, 2);
+    std::memcpy(out + 17, kDigitPairs.data() + 2 * f.Second, 2);
     return out + 19;
 }
 
@@ -228,7 +165,7 @@ char* PutWhole(uint64_t n, char* out)
 
 int ValueText(float value, char* out)
 {
-    return int(PutValue(value, out) - out);
+    return DecimalText(double(value), STORED_VALUE_DECIMALS, out);
 }
 
 int RecordTimeText(const char* record, char* out)
@@ -355,9 +292,9 @@ char* RecordLineWriter::Put(const char* record, char* p)
     }
     std::memcpy(p, hourText_, 14);
     // PackedDateTime: minute in bits 6-11, second in bits 0-5.
-    std::memcpy(p + 14, kPairs.d + 2 * ((stamp >> 6) & 63u), 2);
+    std::memcpy(p + 14, kDigitPairs.data() + 2 * ((stamp >> 6) & 63u), 2);
     p[16] = ':';
-    std::memcpy(p + 17, kPairs.d + 2 * (stamp & 63u), 2);
+    std::memcpy(p + 17, kDigitPairs.data() + 2 * (stamp & 63u), 2);
     p += 19;
     const uint32_t burnout = RecordBurnoutBits(record);
     for (int c = 1; c <= LOG_CHANNELS; ++c) {
@@ -370,7 +307,7 @@ char* RecordLineWriter::Put(const char* record, char* p)
         ValueSlot& slot = values_[(bits * 2654435761u) >> (32 - kValueSlotBits)];
         if (slot.bits != bits) {
             char text[DECIMAL_TEXT_MAX] = {};
-            const int n = int(PutValue(std::bit_cast<float>(bits), text) - text);
+            const int n = ValueText(std::bit_cast<float>(bits), text);
             if (n > int(sizeof slot.text)) { // never for a recorder's values; written, not kept
                 std::memcpy(p, text, size_t(n));
                 p += n;

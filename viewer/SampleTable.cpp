@@ -4,6 +4,8 @@
 #include "platform/Grid.h"
 #include "platform/ReplacingFile.h"
 
+#include <QThread>
+
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
@@ -11,7 +13,6 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <sched.h>
 #include <thread>
 #include <vector>
 
@@ -58,9 +59,7 @@ int TimeTexts::PutOther(double day, char* out)
         std::memcpy(out, text.constData(), size_t(text.size()));
         return int(text.size());
     }
-    const double x = day * 86400.0;
-    const int64_t whole = int64_t(x);
-    const int64_t total = whole + (x - double(whole) >= 0.5 ? 1 : 0);
+    const int64_t total = SecondOf(day);
     const int64_t days = total / 86400;
     const int secs = int(total - days * 86400);
     if (days != day_) {
@@ -183,17 +182,6 @@ namespace {
 constexpr int kBlockRows = 4096;
 constexpr std::size_t kBlockBytes = std::size_t(kBlockRows) * kLineMax;
 constexpr int kMostHelpers = 3;
-
-// The processors this process may run on (fewer than the machine's under a
-// CPU set or an affinity mask).
-int UsableCpus()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0)
-        return std::max(1, CPU_COUNT(&set));
-    return std::max(1, int(std::thread::hardware_concurrency()));
-}
 
 class RowText {
 public:
@@ -351,7 +339,7 @@ bool ExportText(const QString& path, ExportFormat format, const SampleTableModel
 
     const RowText rows(table.Store(), sep);
     const int rowCount = table.MaxRows();
-    BlockPipeline(rows, rowCount, std::min(kMostHelpers, UsableCpus() - 1)).Run(out);
+    BlockPipeline(rows, rowCount, std::min(kMostHelpers, QThread::idealThreadCount() - 1)).Run(out);
     return out.Commit(error);
 }
 

@@ -40,11 +40,7 @@ public:
     int Put(double day, char* out)
     {
         if (day >= 0 && day <= 2.9e6) {
-            // The second as DayNumberFields rounds it (half away from zero).
-            const double x = day * 86400.0;
-            const int64_t whole = int64_t(x);
-            const int64_t total = whole + (x - double(whole) >= 0.5 ? 1 : 0);
-            const uint64_t second = uint64_t(total - minute_);
+            const uint64_t second = uint64_t(SecondOf(day) - minute_);
             if (second < 60) {
                 std::memcpy(text_ + 17, &kDigitPairs[2 * second], 2);
                 std::memcpy(out, text_, 19);
@@ -55,6 +51,14 @@ public:
     }
 
 private:
+    // The second from day 0 of a day number 0..2.9e6, rounded as
+    // DayNumberFields rounds it (half away from zero).
+    static int64_t SecondOf(double day)
+    {
+        const double x = day * 86400.0;
+        const int64_t whole = int64_t(x);
+        return whole + (x - double(whole) >= 0.5 ? 1 : 0);
+    }
     int PutOther(double day, char* out);
 
     int64_t day_ = -1;      // the day of the text
