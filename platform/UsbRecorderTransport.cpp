@@ -8,8 +8,7 @@
 #include <climits>
 
 namespace {
-constexpr qint64 kAbsentWaitMs = 10;   // no recorder: a pipe open gives up after this
-constexpr qint64 kPipeFailWaitMs = 10; // twice when the recorder is there but its pipe does not open
+constexpr qint64 kAbsentWaitMs = 10; // no recorder: a pipe open gives up after this
 
 std::optional<uint16_t> HexId(const QString& text)
 {
@@ -159,27 +158,16 @@ std::optional<UsbRecorderTransport::Found> UsbRecorderTransport::FindRecorderInt
     return std::nullopt;
 }
 
-bool UsbRecorderTransport::DeviceInterfaceExists()
+bool UsbRecorderTransport::IsDevicePresent()
 {
     return FindRecorderInterface().has_value(); // the handle closes here
 }
 
-bool UsbRecorderTransport::IsDevicePresent()
-{
-    return DeviceInterfaceExists();
-}
-
 std::unique_ptr<UsbPipe> UsbRecorderTransport::OpenBulkPipe(UsbPipeName pipe)
 {
-    if (!DeviceInterfaceExists()) {
-        clock_.SleepFor(kAbsentWaitMs);
-        return nullptr;
-    }
     std::optional<Found> found = FindRecorderInterface();
     if (!found) {
-        // There a moment ago but its pipe does not open: two short waits.
-        clock_.SleepFor(kPipeFailWaitMs);
-        clock_.SleepFor(kPipeFailWaitMs);
+        clock_.SleepFor(kAbsentWaitMs);
         return nullptr;
     }
     {

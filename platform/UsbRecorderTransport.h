@@ -70,8 +70,6 @@ public:
     // by "/" and the pipe name after a pipe open; empty before any.
     QString DevicePath() const;
 
-    UsbClock& Clock() { return clock_; }
-
 private:
     class Pipe;
     struct Found {
@@ -81,7 +79,6 @@ private:
     // The first recorder in the bus's order that opens and whose interface
     // can be claimed; m_strDevicePath names it.
     std::optional<Found> FindRecorderInterface();
-    bool DeviceInterfaceExists();
     void Register(UsbDeviceHandle* handle);
     void Unregister(UsbDeviceHandle* handle);
 

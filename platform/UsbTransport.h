@@ -46,7 +46,7 @@ public:
     // claimed); it is closed again at once. No wait.
     virtual bool IsDevicePresent() = 0;
     // Opens one pipe of the first recorder that opens; nullptr when none is
-    // there (after a 10 ms wait) or its pipe does not open (after 20 ms).
+    // there (after a 10 ms wait).
     virtual std::unique_ptr<UsbPipe> OpenBulkPipe(UsbPipeName pipe) = 0;
     // From any thread: the transfer in progress ends as Cancelled, and so does
     // every later one until ResetCancel().
