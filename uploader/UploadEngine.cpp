@@ -164,15 +164,7 @@ UploadOutcome UploadEngine::Finish(bool ok)
         UploadFile::Remove(m_strOutputFile);
     }
     status_ = nullptr;
-    return UploadOutcome{ok, m_nUploadResult, noResponse_, false, m_strOutputFile};
-}
-
-UploadOutcome UploadEngine::Abandon()
-{
-    m_hOutFile.Close();
-    UploadFile::Remove(m_strOutputFile);
-    status_ = nullptr;
-    return UploadOutcome{false, m_nUploadResult, false, true, m_strOutputFile};
+    return UploadOutcome{ok, m_nUploadResult, noResponse_, m_strOutputFile};
 }
 
 UploadOutcome UploadEngine::RunUpload(const UploadNaming& naming, const StatusFn& status)
@@ -182,27 +174,25 @@ UploadOutcome UploadEngine::RunUpload(const UploadNaming& naming, const StatusFn
 
     // Preparation.
     clock_.SleepFor(kStartPauseMs);
-    m_hOutFile.Close();
     m_strOutputFile = OutputFileNameFor(naming, clock_.LocalNow());
     if (abort_)
-        return Abandon();
+        return Finish(false);
 
     // Header phase.
     bool header = false;
     for (int n = 1; n <= UPLOAD_ATTEMPTS && !header; ++n) {
         SetStatusText(LoadUploaderString(IDS_UPLOAD_HEADER).arg(n));
-        m_hOutFile.Close();
         if (!m_hOutFile.Create(m_strOutputFile)) {
             m_nUploadResult = UPLOAD_CREATE_FAIL;
             return Finish(false);
         }
         SendUploadCommand(0);
         if (abort_)
-            return Abandon();
+            return Finish(false);
         const qint64 start = clock_.NowMs();
         const bool ended = HeaderReaderThread(start + kHeaderFirstWaitMs + kHeaderSecondWaitMs);
         if (abort_)
-            return Abandon();
+            return Finish(false);
         if (ended && m_nUploadResult == UPLOAD_CREATE_FAIL)
             return Finish(false);
         if (ended && m_nUploadResult == UPLOAD_STEP_DONE)
@@ -225,11 +215,11 @@ UploadOutcome UploadEngine::RunUpload(const UploadNaming& naming, const StatusFn
         SendUploadCommand(1);
         for (int b = 1; b <= USB_MAX_BLOCKS; ++b) {
             if (abort_)
-                return Abandon();
+                return Finish(false);
             SetStatusText(LoadUploaderString(IDS_BLOCK_UPLOADING).arg(b));
             const bool ended = DataBlockReaderThread(clock_.NowMs() + kBlockWaitMs);
             if (abort_)
-                return Abandon();
+                return Finish(false);
             if (!ended) {
                 // The file is gone with the time-out; no block is asked for
                 // after it, and the recorder is advised to be reset.

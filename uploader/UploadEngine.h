@@ -56,7 +56,6 @@ struct UploadOutcome {
     bool ok = false;
     int result = UPLOAD_RUNNING; // m_nUploadResult as the upload left it
     bool noResponse = false;     // a step went unanswered: the no-response advice comes before the result
-    bool aborted = false;        // stopped from outside (the window closed)
     QString file;
 };
 
@@ -82,8 +81,6 @@ public:
     void Abort();
     void ClearAbort();
 
-    QString GetOutputFileName() const { return m_strOutputFile; }
-
     // The last step's report. Read it only when no upload runs.
     int m_nUploadResult = UPLOAD_STEP_DONE;
 
@@ -94,7 +91,6 @@ private:
     bool DataBlockReaderThread(qint64 deadlineMs);
     void TimeOutHandling(bool lastAttempt);
     UploadOutcome Finish(bool ok);
-    UploadOutcome Abandon();
     void SetStatusText(const QString& text);
 
     UsbTransport& usb_;
