@@ -111,12 +111,6 @@ CUploaderDlg::CUploaderDlg(CUploaderApp& app, QWidget* parent)
     OnInitDialog();
 }
 
-CUploaderDlg::~CUploaderDlg()
-{
-    worker_.Abort();
-    OnDestroy();
-}
-
 bool CUploaderDlg::OnInitDialog()
 {
     setWindowIcon(UploaderIcon());

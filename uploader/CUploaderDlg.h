@@ -29,7 +29,7 @@ public:
     static constexpr int IDM_UPLOADER_ABOUT = 16;
 
     explicit CUploaderDlg(CUploaderApp& app, QWidget* parent = nullptr);
-    ~CUploaderDlg() override;
+    ~CUploaderDlg() override = default;
 
     // Controls, named by their template identifiers.
     QGroupBox* grpDeviceStatus = nullptr;

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 const QColor kBlue(0, 0, 255);
@@ -173,6 +175,28 @@ TEST_F(UploaderDlgTest, DuringAnUploadThePollIsOffAndClosingStopsIt)
     EXPECT_LT(t.elapsed(), 1000);
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_FALSE(dlg.IsUploading());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(boxes.calls().empty());
+    EXPECT_TRUE(QDir(Home("ZT640_DATA")).isEmpty());
+}
+
+TEST_F(UploaderDlgTest, DestroyingAnOpenWindowDuringAnUploadStopsIt)
+{
+    Plug();
+    recorder.holdReadsUntilCancelled = true; // hangs in real time until cancelled
+    MsgBoxRecorder boxes;
+    dlg.IDT_USB_POLL.stop();
+    auto window = std::make_unique<CUploaderDlg>(app);
+    window->show();
+    window->UpdateUsbStatus();
+    QTest::mouseClick(window->IDC_UPLOAD, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return window->StatusText(1) == "Upload header 1"; }, 2000));
+    EXPECT_TRUE(window->IsUploading());
+
+    QElapsedTimer t;
+    t.start();
+    window.reset(); // without close()
+    EXPECT_LT(t.elapsed(), 1000);
     QCoreApplication::processEvents();
     EXPECT_TRUE(boxes.calls().empty());
     EXPECT_TRUE(QDir(Home("ZT640_DATA")).isEmpty());
