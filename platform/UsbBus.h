@@ -14,14 +14,12 @@
 struct UsbEndpointDesc {
     uint8_t address = 0;    // bit 7 set: IN (device to PC)
     uint8_t attributes = 0; // bits 0-1: transfer type, 2 = bulk
-    uint16_t maxPacketSize = 0;
     bool IsBulk() const { return (attributes & 0x03) == 0x02; }
     bool IsIn() const { return (address & 0x80) != 0; }
 };
 
 struct UsbInterfaceDesc {
     int number = 0; // bInterfaceNumber (alternate setting 0)
-    uint8_t interfaceClass = 0;
     std::vector<UsbEndpointDesc> endpoints;
 };
 

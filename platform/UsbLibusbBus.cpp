@@ -22,10 +22,9 @@ UsbDeviceDesc DescribeLibusbDevice(const libusb_device_descriptor& device, const
         const libusb_interface_descriptor& alt = iface.altsetting[0];
         UsbInterfaceDesc out;
         out.number = alt.bInterfaceNumber;
-        out.interfaceClass = alt.bInterfaceClass;
         for (int e = 0; alt.endpoint && e < alt.bNumEndpoints; ++e) {
             const libusb_endpoint_descriptor& ep = alt.endpoint[e];
-            out.endpoints.push_back({ep.bEndpointAddress, ep.bmAttributes, ep.wMaxPacketSize});
+            out.endpoints.push_back({ep.bEndpointAddress, ep.bmAttributes});
         }
         desc.interfaces.push_back(std::move(out));
     }

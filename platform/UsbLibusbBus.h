@@ -15,15 +15,11 @@ public:
     UsbLibusbBus(const UsbLibusbBus&) = delete;
     UsbLibusbBus& operator=(const UsbLibusbBus&) = delete;
 
-    // False when libusb could not start (no USB on this machine): then no
-    // device is ever listed.
-    bool IsAvailable() const { return ctx_ != nullptr; }
-
     std::vector<UsbDeviceDesc> Devices() override;
     std::unique_ptr<UsbDeviceHandle> Open(const UsbDeviceDesc& device) override;
 
 private:
-    libusb_context* ctx_ = nullptr;
+    libusb_context* ctx_ = nullptr; // null when libusb could not start: no device is ever listed
 };
 
 // One device as the lookup sees it, from its libusb descriptors: the first

@@ -105,9 +105,8 @@ UsbInterfaceDesc SimUsbBus::Interface(int number, std::vector<std::pair<uint8_t,
 {
     UsbInterfaceDesc iface;
     iface.number = number;
-    iface.interfaceClass = 0xFF; // vendor-specific
     for (const auto& [address, attributes] : endpoints)
-        iface.endpoints.push_back({address, attributes, 64});
+        iface.endpoints.push_back({address, attributes});
     return iface;
 }
 

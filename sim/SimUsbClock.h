@@ -19,7 +19,6 @@ public:
 
     // Moves the time on to ms (never back).
     void AdvanceTo(qint64 ms);
-    void SetLocalStart(const QDateTime& start) { start_ = start; }
 
 private:
     std::atomic<qint64> now_{0};

@@ -42,7 +42,6 @@ public:
     void SetHeader(const QByteArray& header) { header_ = header; }
     const QByteArray& Header() const { return header_; }
     void SetRecordCount(qint64 count);
-    qint64 RecordCount() const { return records_.size() / 64; }
     // Record i as the recorder holds it: a real sample, never all zero.
     static QByteArray RecordBytes(qint64 index);
     // The header and every record: what a complete upload writes.

@@ -6,18 +6,14 @@
 CUploaderApp::CUploaderApp()
     : ownedBus_(std::make_unique<UsbLibusbBus>()),
       ownedClock_(std::make_unique<SystemUsbClock>()),
-      bus_(ownedBus_.get()),
-      clock_(ownedClock_.get()),
-      usb_(std::make_unique<UsbRecorderTransport>(*bus_, *clock_)),
-      engine_(std::make_unique<UploadEngine>(*usb_, *clock_))
+      usb_(std::make_unique<UsbRecorderTransport>(*ownedBus_, *ownedClock_)),
+      engine_(std::make_unique<UploadEngine>(*usb_, *ownedClock_))
 {
 }
 
 CUploaderApp::CUploaderApp(UsbBus& bus, UsbClock& clock)
-    : bus_(&bus),
-      clock_(&clock),
-      usb_(std::make_unique<UsbRecorderTransport>(*bus_, *clock_)),
-      engine_(std::make_unique<UploadEngine>(*usb_, *clock_))
+    : usb_(std::make_unique<UsbRecorderTransport>(bus, clock)),
+      engine_(std::make_unique<UploadEngine>(*usb_, clock))
 {
 }
 

@@ -18,8 +18,6 @@ public:
     CUploaderApp(const CUploaderApp&) = delete;
     CUploaderApp& operator=(const CUploaderApp&) = delete;
 
-    UsbRecorderTransport& Usb() { return *usb_; }
-    UsbClock& Clock() { return *clock_; }
     UploadEngine& Engine() { return *engine_; }
 
     // Whether the recorder is plugged in and opens; looked up afresh.
@@ -31,8 +29,6 @@ public:
 private:
     std::unique_ptr<UsbBus> ownedBus_;
     std::unique_ptr<UsbClock> ownedClock_;
-    UsbBus* bus_;
-    UsbClock* clock_;
     std::unique_ptr<UsbRecorderTransport> usb_;
     std::unique_ptr<UploadEngine> engine_;
 };

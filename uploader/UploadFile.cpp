@@ -26,7 +26,6 @@ bool UploadFile::Create(const QString& path)
 {
     Close();
     const QByteArray name = QFile::encodeName(path);
-    path_ = path;
     size_ = 0;
     fd_ = CreateNew(name);
     if (fd_ < 0) {

@@ -18,8 +18,6 @@ public:
     // and the creation tried once more; when that fails too, the name is
     // deleted again and false returned.
     bool Create(const QString& path);
-    bool IsOpen() const { return fd_ >= 0; }
-    const QString& Path() const { return path_; }
 
     // Appends all n bytes, or returns false.
     bool Append(const uint8_t* data, qsizetype n);
@@ -35,6 +33,5 @@ public:
 
 private:
     int fd_ = -1;
-    QString path_;
     qint64 size_ = 0;
 };
