@@ -74,15 +74,20 @@ constexpr int kOpenPortButtons[] = {4, 5, 11, 12, 13, 14, 15};
 // Marks the selected recorder's row of the recorder list so it stands out:
 // its address cell in the selection colours, and a bar above and below the
 // whole row, so that the green "OK" of its online cell still shows.
+// The selected recorder is the program's: SelectedIndex, while that row still
+// holds SelectedDevice.
 class SelectedRowDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    int row = -1; // model row of the selected recorder, -1: none
+    SelectedRowDelegate(const mdlComm& comm, QObject* parent)
+        : QStyledItemDelegate(parent)
+        , comm_(comm)
+    {
+    }
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QStyledItemDelegate::paint(p, option, index);
-        if (index.row() != row)
+        if (index.row() != selectedRow())
             return;
         const QPalette& pal = option.palette;
         const QRect r = option.rect;
@@ -100,6 +105,16 @@ public:
         p->fillRect(QRect(r.left(), r.bottom() - bar + 1, r.width(), bar), pal.color(QPalette::Highlight));
         p->restore();
     }
+
+private:
+    // Model row of the selected recorder, -1: none.
+    int selectedRow() const
+    {
+        const int32_t i = comm_.SelectedIndex;
+        return comm_.IsListed(i) && comm_.DeviceIds[size_t(i)] == comm_.SelectedDevice ? int(i) : -1;
+    }
+
+    const mdlComm& comm_;
 };
 
 // Each visible column as wide as its heading needs (and at least as wide as
@@ -350,8 +365,7 @@ void frmZT_Main::buildBody(QWidget* host)
 
     sprdStatus = new GridView(&prog_.Tables.sprdStatus, host);
     sprdStatus->setObjectName(QStringLiteral("sprdStatus"));
-    selectedRow_ = new SelectedRowDelegate(sprdStatus);
-    sprdStatus->setItemDelegate(selectedRow_);
+    sprdStatus->setItemDelegate(new SelectedRowDelegate(prog_.Comm, sprdStatus));
     connect(sprdStatus, &GridView::Click, this, [this](int col, int row) { emit sprdStatusClicked(col, row); });
     v->addWidget(sprdStatus, 1);
 
@@ -529,13 +543,8 @@ void frmZT_Main::SetRecvLamp(OleColor color)
 void frmZT_Main::SetSelectedDeviceText(const QString& text)
 {
     lblMC_No->setText(text);
-    int row = -1;
-    const Grid& list = prog_.Tables.sprdStatus;
-    for (int r = 1; r <= list.MaxRows() && row < 0 && !text.isEmpty(); ++r) {
-        if (list.Text(r, LiveTables::kStatusDeviceCol) == text)
-            row = r - 1;
-    }
-    static_cast<SelectedRowDelegate*>(selectedRow_)->row = row;
+    // Both senders of the text have set the program's selection first; the
+    // list's mark follows it.
     sprdStatus->viewport()->update();
 }
 

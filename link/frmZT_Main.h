@@ -210,7 +210,6 @@ private:
     void ShowDateReserve();
 
     ZtProgram& prog_;
-    class QStyledItemDelegate* selectedRow_ = nullptr; // marks the selected recorder in sprdStatus
     std::unique_ptr<DataLogger> logger_;
     std::unique_ptr<LinkEngine> link_;
     bool quitting_ = false;

@@ -115,6 +115,8 @@ TEST(WindowLayout, TheSelectedRecorderStandsOut)
     frmZT_Main& w = main.w;
     MarkStatusOK(main.prog.Tables, 1);
     MarkStatusOK(main.prog.Tables, 2);
+    main.prog.Comm.SelectedDevice = 2;
+    main.prog.Comm.SelectedIndex = 1;
     w.SetSelectedDeviceText("2");
     w.show();
     QApplication::processEvents();
@@ -134,6 +136,8 @@ TEST(WindowLayout, TheSelectedRecorderStandsOut)
     EXPECT_NE(shot.pixelColor(cell(1, 2).center().x(), cell(1, 2).top() + 1), highlight);
 
     // Another selection moves the mark.
+    main.prog.Comm.SelectedDevice = 3;
+    main.prog.Comm.SelectedIndex = 2;
     w.SetSelectedDeviceText("3");
     QApplication::processEvents();
     const QImage again = v->viewport()->grab().toImage();
