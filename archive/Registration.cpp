@@ -36,17 +36,11 @@ bool ScanFile(const QString& path, ScannedFile& scanned)
     if (reader.ReadRaw(block, 1) != 1)
         return false;
     scanned.StartText = FileView::DecodeRecordTime(block.constData());
-    // The last whole record: read on to the end (a block at a time).
-    QByteArray last = block;
-    for (;;) {
-        const qint64 n = reader.ReadRaw(block, LogDataReader::kBlockRecords);
-        if (n < 0)
-            return false;
-        if (n == 0)
-            break;
-        last = block.right(LOG_RECORD_SIZE);
-    }
-    scanned.EndText = FileView::DecodeRecordTime(last.constData());
+    // The last whole record, read where it lies.
+    if (reader.RecordCount() > 1
+        && (!reader.SeekRecord(reader.RecordCount() - 1) || reader.ReadRaw(block, 1) != 1))
+        return false;
+    scanned.EndText = FileView::DecodeRecordTime(block.constData());
     return true;
 }
 

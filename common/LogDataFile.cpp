@@ -344,6 +344,22 @@ qint64 LogDataReader::ReadRaw(QByteArray& out, qint64 max, QString* error)
     return n;
 }
 
+bool LogDataReader::SeekRecord(qint64 index, QString* error)
+{
+    if (fd_ < 0) {
+        if (error)
+            *error = QStringLiteral("No log data file is open.");
+        return false;
+    }
+    if (index < 0 || index > records_) {
+        if (error)
+            *error = QStringLiteral("%1: no record %2, the file has %3 records.").arg(path_).arg(index).arg(records_);
+        return false;
+    }
+    next_ = index;
+    return true;
+}
+
 qint64 LogDataReader::ReadRecords(std::vector<LogRecord>& out, qint64 max, QString* error)
 {
     out.clear();

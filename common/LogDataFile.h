@@ -116,7 +116,16 @@ public:
     qint64 FileSize() const { return size_; }        // bytes at Open
     qint64 RecordCount() const { return records_; }  // whole records at Open
     qint64 TrailingBytes() const { return size_ < LOG_HEADER_SIZE ? 0 : (size_ - LOG_HEADER_SIZE) % LOG_RECORD_SIZE; }
+    // The index of the next record to read: the records read so far, unless
+    // SeekRecord moved it.
     qint64 RecordsRead() const { return next_; }
+
+    // Moves the next record to read to record `index` (0 = the first). Any
+    // index from 0 to RecordCount() is taken (RecordCount() is the end: the
+    // next read returns 0); false, with the position unchanged and a reason
+    // in *error, for any other index or when no file is open. Nothing is
+    // read here: a record that cannot be read fails the read that asks for it.
+    bool SeekRecord(qint64 index, QString* error = nullptr);
 
     // Reads up to `max` of the records not yet read (in file order) as raw
     // 64-byte images into `out` (resized to the bytes read). Returns the number

@@ -391,3 +391,78 @@ TEST(LogDataReader, AFileShortenedWhileReadIsAReadError)
     EXPECT_TRUE(block.empty());
     EXPECT_FALSE(error.isEmpty());
 }
+
+TEST(LogDataReader, SeekRecordMovesTheNextReadWithinTheRecordsAtOpen)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("seek.DAT");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(FileOf(5, 20)); // records 0..4 (PV[0] = index), then a cut-off record
+    }
+    LogDataReader closed;
+    QString error;
+    EXPECT_FALSE(closed.SeekRecord(0, &error));
+    EXPECT_FALSE(error.isEmpty());
+
+    const struct {
+        qint64 index;
+        bool taken;
+        qint64 read;  // records the next read of up to two returns
+        float first;  // PV[0] of the first of them
+    } cases[] = {
+        {0, true, 2, 0.0f},  {1, true, 2, 1.0f}, {3, true, 2, 3.0f},
+        {4, true, 1, 4.0f},  // the last record
+        {5, true, 0, 0.0f},  // one past the last: the end
+        {6, false, 0, 0.0f}, {-1, false, 0, 0.0f},
+        {std::numeric_limits<qint64>::max(), false, 0, 0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        LogDataReader reader;
+        ASSERT_TRUE(reader.Open(path, &error)) << error.toStdString();
+        ASSERT_EQ(reader.RecordCount(), 5);
+        std::vector<LogRecord> block;
+        ASSERT_EQ(reader.ReadRecords(block, 2, &error), 2); // somewhere else first
+        error.clear();
+        EXPECT_EQ(reader.SeekRecord(c.index, &error), c.taken);
+        EXPECT_EQ(error.isEmpty(), c.taken) << error.toStdString();
+        if (!c.taken) {
+            // Refused: the position is where it was.
+            EXPECT_EQ(reader.RecordsRead(), 2);
+            ASSERT_EQ(reader.ReadRecords(block, 2, &error), 2);
+            EXPECT_EQ(block[0].PV[0], 2.0f);
+            continue;
+        }
+        EXPECT_EQ(reader.RecordsRead(), c.index);
+        EXPECT_EQ(reader.ReadRecords(block, 2, &error), c.read);
+        if (c.read > 0) {
+            EXPECT_EQ(block[0].PV[0], c.first);
+        }
+        EXPECT_EQ(reader.RecordsRead(), c.index + c.read);
+    }
+}
+
+TEST(LogDataReader, SeekingPastWhatAShortenedFileHoldsFailsTheRead)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("cut.DAT");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(FileOf(4, 0));
+    }
+    LogDataReader reader;
+    ASSERT_TRUE(reader.Open(path));
+    ASSERT_TRUE(QFile::resize(path, LOG_HEADER_SIZE + 2 * LOG_RECORD_SIZE));
+    QString error;
+    ASSERT_TRUE(reader.SeekRecord(3, &error));
+    QByteArray raw;
+    EXPECT_EQ(reader.ReadRaw(raw, 1, &error), -1);
+    EXPECT_TRUE(raw.isEmpty());
+    EXPECT_FALSE(error.isEmpty());
+    ASSERT_TRUE(reader.SeekRecord(1));
+    EXPECT_EQ(reader.ReadRaw(raw, 1, &error), 1);
+    EXPECT_EQ(DecodeLogRecord(raw).PV[0], 1.0f);
+}
