@@ -44,15 +44,6 @@ bool ScanFile(const QString& path, ScannedFile& scanned)
     return true;
 }
 
-qint64 RecordsOfSize(const QString& sizeText)
-{
-    bool ok = false;
-    const qint64 size = sizeText.trimmed().toLongLong(&ok);
-    if (!ok || size < LOG_HEADER_SIZE)
-        return 0;
-    return (size - LOG_HEADER_SIZE) / LOG_RECORD_SIZE;
-}
-
 // ---- Records -----------------------------------------------------------------------
 
 void MakeRecordFlagTexts(const char* record, RecordFlagTexts& out)
@@ -171,7 +162,7 @@ RegistrationResult RegisterFile(MdlADO& db, const RegistrationInput& input, cons
         return failed();
     }
     const QString fId = db.GetFileId(input.MC_ID, input.FileName);
-    if (fId.isEmpty() || !ImportFile(db, fId, input.Path, RecordsOfSize(input.SizeText), progress))
+    if (fId.isEmpty() || !ImportFile(db, fId, input.Path, FileView::RecordsAtSelection(input.SizeText), progress))
         return failed();
     if (!db.Commit())
         return RegistrationResult::Failed;

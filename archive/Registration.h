@@ -22,10 +22,6 @@ struct ScannedFile {
 // no record, so the end time is the last whole record's.
 bool ScanFile(const QString& path, ScannedFile& scanned);
 
-// The number of whole records of a file of the size in the text (0 below
-// the header; a text that holds no number counts as 0).
-qint64 RecordsOfSize(const QString& sizeText);
-
 // One CH_Data row's flag texts from a 64-byte record (bytes 52-63):
 // DI input 6 first, BOUT channel 12 first ('0'..'3'), RELAY relay 12
 // first, ALM channel 12 first (one upper-case hex digit per channel).
@@ -70,7 +66,8 @@ enum class RegistrationResult {
 // Registers a file, or registers it again after its size changed: the
 // File_Info row, its channel rows and its records, all in one transaction,
 // so a registration is there whole or not at all. The records read are
-// those of the scanned size.
+// those of the scanned size (FileView::RecordsAtSelection of SizeText, the
+// records the file view shows of it).
 RegistrationResult RegisterFile(MdlADO& db, const RegistrationInput& input, const ImportProgress& progress = {});
 
 // Deletes a registration: its samples, its channel rows and its file row,
