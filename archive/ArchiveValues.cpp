@@ -34,16 +34,6 @@ void CivilFromDays(int64_t z, int& year, int& month, int& day)
     year = int(yoe + era * 400 + (month <= 2 ? 1 : 0));
 }
 
-int DaysInMonth(int year, int month)
-{
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month == 2) {
-        const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-        return leap ? 29 : 28;
-    }
-    return days[month - 1];
-}
-
 // Fifteen significant digits as the programs write numbers: no trailing
 // zeros, exponent as E+20 / E-05. to_chars writes the point whatever the
 // process locale (printf would not).

@@ -15,6 +15,22 @@
 
 // ---- PackedDateTime ---------------------------------------------------------
 
+int DaysInMonth(int64_t year, int64_t month)
+{
+    switch (month) {
+    case 1: case 3: case 5: case 7: case 8: case 10: case 12:
+        return 31;
+    case 4: case 6: case 9: case 11:
+        return 30;
+    default:
+        if (year % 4 != 0)
+            return 28;
+        if (year % 100 == 0 && year % 400 != 0)
+            return 28;
+        return 29;
+    }
+}
+
 uint32_t PackDateTime(int year, int month, int day, int hour, int minute, int second)
 {
     // Six bits of year: the recorder's old four-bit field ran out after 2015.

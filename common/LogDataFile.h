@@ -30,6 +30,10 @@ struct DateTimeFields {
     bool operator==(const DateTimeFields&) const = default;
 };
 
+// Days of a month of the Gregorian calendar: 31 or 30 by the month;
+// February, and any month outside 1-12, 28 or 29 by the leap-year rule.
+int DaysInMonth(int64_t year, int64_t month);
+
 // Each field is reduced to its bit width (year - 2000 to 6 bits).
 uint32_t PackDateTime(int year, int month, int day, int hour, int minute, int second);
 uint32_t PackDateTime(const DateTimeFields& f);

@@ -36,22 +36,6 @@ EntryLimits FieldLimits(int field)
 
 } // namespace
 
-int DaysInMonth(int64_t year, int64_t month)
-{
-    switch (month) {
-    case 1: case 3: case 5: case 7: case 8: case 10: case 12:
-        return 31;
-    case 4: case 6: case 9: case 11:
-        return 30;
-    default:
-        if (year % 4 != 0)
-            return 28;
-        if (year % 100 == 0 && year % 400 != 0)
-            return 28;
-        return 29;
-    }
-}
-
 QByteArray RegisterWriteFrame(int32_t address, int firstRegister, const std::vector<int64_t>& values)
 {
     QByteArray data;

@@ -83,6 +83,24 @@ TEST(PackedDateTime, FieldsAreReducedToTheirWidth)
     EXPECT_EQ(PackedDateTimeText(PackDateTime(f)), "2010-13-03 24:60:61");
 }
 
+TEST(DaysInMonth, EveryMonthOfTheCalendar)
+{
+    for (int year = 1; year <= 9999; ++year)
+        for (int month = 1; month <= 12; ++month)
+            ASSERT_EQ(DaysInMonth(year, month), QDate(year, month, 1).daysInMonth()) << year << "-" << month;
+    const struct {
+        int64_t year, month;
+        int days;
+    } cases[] = {
+        {2023, 2, 28}, {2024, 2, 29}, {2000, 2, 29}, {2100, 2, 28}, {1900, 2, 28}, {65535, 2, 28},
+        {0, 2, 29},    {-4, 2, 29},   {-100, 2, 28}, {-400, 2, 29}, {-1, 2, 28},
+        // A month outside 1-12 counts as February of its year.
+        {2024, 0, 29}, {2023, 13, 28}, {2024, -1, 29}, {2000, 100, 29}, {1900, 14, 28},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DaysInMonth(c.year, c.month), c.days) << c.year << "-" << c.month;
+}
+
 // ---- Header -----------------------------------------------------------------
 
 TEST(LogFileHeader, BytesOfALoggerHeader)
