@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+class QFile;
+
 // Opening the files the programs read and write by name (log data files,
 // parameter files) only when they are regular files. A name that leads to a
 // device (/dev/zero never ends), a FIFO (its open or read waits for a writer
@@ -18,3 +20,16 @@ inline constexpr const char* kNotRegularFileText = "not a regular file";
 // *reason: the system's text, or "not a regular file". A link to a regular
 // file is followed.
 int OpenRegularFile(const QString& path, RegularFileMode mode, QString* reason = nullptr);
+
+// How an opening into a QFile went.
+enum class RegularFileOpen {
+    Opened,
+    NotRegular, // there, but no regular file; the reason is "not a regular file"
+    Failed,     // cannot be opened; the reason is the system's or the QFile's text
+};
+
+// The same opening, into file (closed beforehand): ReadOnly opens it for
+// reading, ReadWriteCreate for reading and writing; the file owns the
+// descriptor and closes it. On failure file stays closed and *reason says why;
+// on success *reason is cleared.
+RegularFileOpen OpenRegularFile(const QString& path, RegularFileMode mode, QFile& file, QString* reason = nullptr);

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <algorithm>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -186,13 +185,8 @@ void DataLogger::BuildLogRecord(int row, const QDateTime& at)
 bool DataLogger::SaveLogRecord(const QString& fileName, int row, const QDateTime& at)
 {
     QString why;
-    const int fd = OpenRegularFile(fileName, RegularFileMode::ReadWriteCreate, &why);
     QFile file;
-    if (fd < 0 || !file.open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
-        if (fd >= 0)
-            ::close(fd);
-        else if (why.isEmpty())
-            why = file.errorString();
+    if (OpenRegularFile(fileName, RegularFileMode::ReadWriteCreate, file, &why) != RegularFileOpen::Opened) {
         reportSaveError(fileName, why);
         return false;
     }

@@ -87,16 +87,14 @@ bool LoadCfgFile(const QString& path, ParamRecord& record, Grid& sprdP, Grid& sp
     // A device (/dev/zero reads as an endless run of zeros) or a FIFO (whose
     // opening waits for a writer) is no parameter file: refused at once.
     QString why;
-    const int fd = OpenRegularFile(path, RegularFileMode::ReadOnly, &why);
-    if (fd < 0) {
-        if (why == QLatin1String(kNotRegularFileText))
-            return refuse(why);
-        return false; // cannot be opened: nothing changes, silently
-    }
     QFile f;
-    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return false;
+    switch (OpenRegularFile(path, RegularFileMode::ReadOnly, f, &why)) {
+    case RegularFileOpen::Opened:
+        break;
+    case RegularFileOpen::NotRegular:
+        return refuse(why);
+    case RegularFileOpen::Failed:
+        return false; // cannot be opened: nothing changes, silently
     }
     const QByteArray image = f.read(ParamRecord::kSize); // never more, however long the file
     const bool readFailed = f.error() != QFileDevice::NoError;
