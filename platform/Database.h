@@ -127,6 +127,8 @@ public:
     double ColumnDouble(int column) const;
     // The column as text; NULL reads as empty text.
     QString ColumnText(int column) const;
+    // The engine's own statement, for readers of many rows (null once finalized).
+    sqlite3_stmt* Handle() const { return stmt_; }
 
 private:
     friend class Database;

@@ -92,112 +92,55 @@ double LeadingNumberOfBytes(const char* text, int length)
 
 namespace {
 
-// One prepared statement of the C API, finalized on every path.
-class Query {
-public:
-    Query(MdlADO& db, const char* sql)
-        : db_(db)
-        , sql_(sql)
-    {
-        sqlite3* handle = db.Connection().Handle();
-        if (!handle) {
-            fail(SQLITE_MISUSE, QStringLiteral("The database is not open."));
-            return;
-        }
-        const int rc = sqlite3_prepare_v2(handle, sql, -1, &stmt_, nullptr);
-        if (rc != SQLITE_OK)
-            fail(rc);
-    }
-    ~Query() { sqlite3_finalize(stmt_); }
-    Query(const Query&) = delete;
-    Query& operator=(const Query&) = delete;
+// The raw column readers of the samples' many rows, over the statement's
+// own handle.
 
-    bool ok() const { return stmt_ && !failed_; }
-    sqlite3_stmt* stmt() const { return stmt_; }
+// The field as text with the blanks at both ends removed; NULL: empty.
+QString text(sqlite3_stmt* row, int column)
+{
+    switch (sqlite3_column_type(row, column)) {
+    case SQLITE_NULL: return QString();
+    case SQLITE_FLOAT: return DecimalText(sqlite3_column_double(row, column));
+    default: {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
+        return t ? QString::fromUtf8(t, sqlite3_column_bytes(row, column)).trimmed() : QString();
+    }
+    }
+}
 
-    void bindId(int index, const QString& id)
-    {
-        if (!ok())
-            return;
-        const DbValue v = IdValue(id);
-        const int rc = std::holds_alternative<int64_t>(v) ? sqlite3_bind_int64(stmt_, index, std::get<int64_t>(v))
-                                                          : sqlite3_bind_null(stmt_, index);
-        if (rc != SQLITE_OK)
-            fail(rc);
-    }
-    void bindDouble(int index, double value)
-    {
-        if (ok() && sqlite3_bind_double(stmt_, index, value) != SQLITE_OK)
-            fail(sqlite3_errcode(sqlite3_db_handle(stmt_)));
-    }
-    // SQLITE_ROW, SQLITE_DONE, or an error already reported.
-    int step()
-    {
-        if (!ok())
-            return SQLITE_ERROR;
-        const int rc = sqlite3_step(stmt_);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-            fail(rc);
-            return SQLITE_ERROR;
-        }
-        return rc;
-    }
+// A time field as a day number: its leading number, 0 for NULL or text
+// without one (the engine's own reading of a text gives just that).
+double day(sqlite3_stmt* row, int column)
+{
+    const double d = sqlite3_column_double(row, column);
+    return std::isfinite(d) ? d : 0.0;
+}
 
-    // The field as text with the blanks at both ends removed; NULL: empty.
-    QString text(int column) const
-    {
-        switch (sqlite3_column_type(stmt_, column)) {
-        case SQLITE_NULL: return QString();
-        case SQLITE_FLOAT: return DecimalText(sqlite3_column_double(stmt_, column));
-        default: {
-            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-            return t ? QString::fromUtf8(t, sqlite3_column_bytes(stmt_, column)).trimmed() : QString();
-        }
-        }
-    }
-    // A time field as a day number: its leading number, 0 for NULL or text
-    // without one (the engine's own reading of a text gives just that).
-    double day(int column) const
-    {
-        const double d = sqlite3_column_double(stmt_, column);
-        return std::isfinite(d) ? d : 0.0;
-    }
-    // A value field: NO_VALUE when its trimmed text is empty (or NULL).
-    double value(int column) const
-    {
-        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-        if (!t)
-            return NO_VALUE;
-        const int n = sqlite3_column_bytes(stmt_, column);
-        int i = 0;
-        while (i < n && t[i] == ' ')
-            ++i;
-        if (i == n)
-            return NO_VALUE;
-        return LeadingNumberOfBytes(t + i, n - i);
-    }
+// A value field: NO_VALUE when its trimmed text is empty (or NULL).
+double value(sqlite3_stmt* row, int column)
+{
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
+    if (!t)
+        return NO_VALUE;
+    const int n = sqlite3_column_bytes(row, column);
+    int i = 0;
+    while (i < n && t[i] == ' ')
+        ++i;
+    if (i == n)
+        return NO_VALUE;
+    return LeadingNumberOfBytes(t + i, n - i);
+}
 
-private:
-    void fail(int rc, const QString& description = QString())
-    {
-        if (failed_)
-            return;
-        failed_ = true;
-        sqlite3* handle = db_.Connection().Handle();
-        DbError e;
-        e.Number = rc;
-        e.Description = !description.isEmpty() ? description
-                        : handle               ? QString::fromUtf8(sqlite3_errmsg(handle))
-                                               : QString::fromUtf8(sqlite3_errstr(rc));
-        e.Sql = QString::fromUtf8(sql_);
-        db_.ReportError(e);
+// One statement through the archive's Run: its values bound, its rows handed
+// to onRow, a failure shown as the archive's error report.
+bool RunQuery(MdlADO& db, const char* sql, std::initializer_list<DbValue> values, const MdlADO::RowHandler& onRow)
+{
+    if (!db.IsOpen()) {
+        db.ReportError(DbError{SQLITE_MISUSE, QStringLiteral("The database is not open."), QString::fromUtf8(sql)});
+        return false;
     }
-
-    MdlADO& db_;
-    const char* sql_;
-    sqlite3_stmt* stmt_ = nullptr;
-    bool failed_ = false;
-};
+    return db.Run(QString::fromUtf8(sql), values, onRow);
+}
 
 // Times show to the nearest second, so a bound takes in every time that
 // shows as its second.
@@ -208,46 +151,46 @@ double WholeSecond(double day)
     return Chart::RoundEven(day * 86400.0) / 86400.0;
 }
 
-std::optional<double> OneTime(MdlADO& db, const char* sql, const QString& mcId, double start, double end)
+// The time of the statement's (last) row: nothing inside time when it is NULL
+// or empty text, or when there is no row. False when the statement failed.
+bool OneTime(MdlADO& db, const char* sql, const QString& mcId, double start, double end, std::optional<double>& time)
 {
     Hourglass busy;
-    Query q(db, sql);
-    q.bindDouble(1, start - kHalfSecond);
-    q.bindDouble(2, end + kHalfSecond);
-    q.bindId(3, mcId);
-    double result = 0.0;
-    int rc;
-    while ((rc = q.step()) == SQLITE_ROW)
-        result = q.day(0);
-    if (rc != SQLITE_DONE)
-        return std::nullopt;
-    return result;
+    time.reset();
+    return RunQuery(db, sql, {start - kHalfSecond, end + kHalfSecond, IdValue(mcId)}, [&](const Statement& row) {
+        if (text(row.Handle(), 0).isEmpty())
+            time.reset();
+        else
+            time = day(row.Handle(), 0);
+    });
 }
 
 } // namespace
 
 std::optional<double> QueryFirstTime(MdlADO& db, const QString& mcId, double start, double end)
 {
-    return OneTime(db, ViewerSql::FirstTime, mcId, start, end);
+    std::optional<double> time;
+    if (!OneTime(db, ViewerSql::FirstTime, mcId, start, end, time))
+        return std::nullopt;
+    return time.value_or(0.0);
 }
 
 std::optional<double> QueryLastTime(MdlADO& db, const QString& mcId, double start, double end)
 {
-    return OneTime(db, ViewerSql::LastTime, mcId, start, end);
+    std::optional<double> time;
+    if (!OneTime(db, ViewerSql::LastTime, mcId, start, end, time))
+        return std::nullopt;
+    return time.value_or(0.0);
 }
 
 bool QueryDeviceTimeRange(MdlADO& db, const QString& mcId, double& first, double& last)
 {
     Hourglass busy;
-    Query q(db, ViewerSql::DeviceRange);
-    q.bindId(1, mcId);
     double a = 0.0, b = 0.0;
-    int rc;
-    while ((rc = q.step()) == SQLITE_ROW) {
-        a = q.day(0);
-        b = q.day(1);
-    }
-    if (rc != SQLITE_DONE)
+    if (!RunQuery(db, ViewerSql::DeviceRange, {IdValue(mcId)}, [&](const Statement& row) {
+            a = day(row.Handle(), 0);
+            b = day(row.Handle(), 1);
+        }))
         return false;
     first = a;
     last = b;
@@ -257,45 +200,27 @@ bool QueryDeviceTimeRange(MdlADO& db, const QString& mcId, double& first, double
 bool QueryChannelInfo(MdlADO& db, const QString& mcId, double start, double end, std::vector<ChannelInfoRow>& rows)
 {
     Hourglass busy;
-    Query q(db, ViewerSql::ChannelInfo);
-    q.bindId(1, mcId);
-    q.bindId(2, mcId);
-    q.bindDouble(3, start - kHalfSecond);
-    q.bindDouble(4, end + kHalfSecond);
-    int rc;
-    while ((rc = q.step()) == SQLITE_ROW) {
-        const QString no = q.text(0);
-        const int64_t channel = WholeNumberText(no);
-        if (channel < 1 || channel > kViewerChannels)
-            continue; // a foreign or damaged row: no channel of this table
-        ChannelInfoRow r;
-        r.CH_NO = int(channel);
-        r.CH_Name = q.text(1);
-        r.DPos = q.text(2);
-        r.VRH = q.text(3);
-        r.VRL = q.text(4);
-        r.VUT = q.text(5);
-        rows.push_back(std::move(r));
-    }
-    return rc == SQLITE_DONE;
+    return RunQuery(db, ViewerSql::ChannelInfo,
+                    {IdValue(mcId), IdValue(mcId), start - kHalfSecond, end + kHalfSecond},
+                    [&](const Statement& row) {
+                        sqlite3_stmt* q = row.Handle();
+                        const int64_t channel = WholeNumberText(text(q, 0));
+                        if (channel < 1 || channel > kViewerChannels)
+                            return; // a foreign or damaged row: no channel of this table
+                        ChannelInfoRow r;
+                        r.CH_NO = int(channel);
+                        r.CH_Name = text(q, 1);
+                        r.DPos = text(q, 2);
+                        r.VRH = text(q, 3);
+                        r.VRL = text(q, 4);
+                        r.VUT = text(q, 5);
+                        rows.push_back(std::move(r));
+                    });
 }
 
 bool QueryReadOutTime(MdlADO& db, const QString& mcId, double S, double T, std::optional<double>& found)
 {
-    Hourglass busy;
-    Query q(db, ViewerSql::ReadOutTime);
-    q.bindDouble(1, S - kHalfSecond);
-    q.bindDouble(2, T + kHalfSecond);
-    q.bindId(3, mcId);
-    found.reset();
-    int rc;
-    while ((rc = q.step()) == SQLITE_ROW) {
-        if (sqlite3_column_type(q.stmt(), 0) == SQLITE_NULL || q.text(0).isEmpty())
-            found.reset();
-        else
-            found = q.day(0);
-    }
-    return rc == SQLITE_DONE;
+    return OneTime(db, ViewerSql::ReadOutTime, mcId, S, T, found);
 }
 
 bool QuerySamples(MdlADO& db, const QString& mcId, double start, double end, SampleStore& store, bool* started,
@@ -304,28 +229,29 @@ bool QuerySamples(MdlADO& db, const QString& mcId, double start, double end, Sam
     Hourglass busy;
     if (started)
         *started = false;
-    Query q(db, ViewerSql::Samples);
-    q.bindId(1, mcId);
-    q.bindDouble(2, start - kHalfSecond);
-    q.bindDouble(3, end + kHalfSecond);
-    if (!q.ok())
-        return false;
-    int rc = q.step();
-    if (rc == SQLITE_ERROR)
-        return false;
+    // The store is refilled in place at the statement's first answer: the
+    // arrays of the last load take the new rows without being made anew.
+    bool answered = false;
+    std::array<double, kViewerChannels> values;
+    const bool ok = RunQuery(db, ViewerSql::Samples, {IdValue(mcId), start - kHalfSecond, end + kHalfSecond},
+                             [&](const Statement& row) {
+                                 if (!answered) {
+                                     answered = true;
+                                     store.Clear();
+                                 }
+                                 sqlite3_stmt* q = row.Handle();
+                                 for (int k = 0; k < kViewerChannels; ++k)
+                                     values[size_t(k)] = value(q, k + 1);
+                                 store.Append(WholeSecond(day(q, 0)), values);
+                                 if (progress && (store.SampleCount() & 0xFFFF) == 0)
+                                     progress();
+                             });
+    if (!ok && !answered)
+        return false; // failed before its first answer: the store stays
     if (started)
         *started = true;
-    // The store is refilled in place: the arrays of the last load take the
-    // new rows without being made anew.
-    store.Clear();
-    std::array<double, kViewerChannels> values;
-    for (; rc == SQLITE_ROW; rc = q.step()) {
-        for (int k = 0; k < kViewerChannels; ++k)
-            values[size_t(k)] = q.value(k + 1);
-        store.Append(WholeSecond(q.day(0)), values);
-        if (progress && (store.SampleCount() & 0xFFFF) == 0)
-            progress();
-    }
+    if (!answered)
+        store.Clear();
     store.Trim();
-    return rc == SQLITE_DONE;
+    return ok;
 }
