@@ -3,7 +3,8 @@
 #include <QCursor>
 
 // The hourglass pointer while an object of this lives (nested ones are
-// counted); nothing without a window system.
+// counted); nothing without a window system. A message box shown meanwhile
+// puts the arrow over it (MsgBox).
 class Hourglass {
 public:
     Hourglass()
@@ -12,18 +13,14 @@ public:
         if (shown_)
             QApplication::setOverrideCursor(Qt::WaitCursor);
     }
-    ~Hourglass() { Restore(); }
-    Hourglass(const Hourglass&) = delete;
-    Hourglass& operator=(const Hourglass&) = delete;
-
-    // Back to the arrow before the end of the scope (before a message box).
-    void Restore()
+    ~Hourglass()
     {
         if (shown_)
             QApplication::restoreOverrideCursor();
-        shown_ = false;
     }
+    Hourglass(const Hourglass&) = delete;
+    Hourglass& operator=(const Hourglass&) = delete;
 
 private:
-    bool shown_;
+    const bool shown_;
 };

@@ -86,15 +86,9 @@ void MdlADO::CloseDB()
 
 void MdlADO::ReportError(const DbError& error) const
 {
-    // The arrow while the report shows, also inside a longer piece of work.
-    const bool busy = qobject_cast<QApplication*>(QCoreApplication::instance()) && QApplication::overrideCursor();
-    if (busy)
-        QApplication::setOverrideCursor(Qt::ArrowCursor);
     MsgBox(QStringLiteral("[") + QString::number(error.Number) + QStringLiteral("]") + error.Description,
            MsgBoxStyle::OkOnly, QString(), ReportParent);
     MsgBox(error.Sql, MsgBoxStyle::OkOnly, QString(), ReportParent);
-    if (busy)
-        QApplication::restoreOverrideCursor();
 }
 
 bool MdlADO::Run(const QString& sql, std::initializer_list<DbValue> values, const RowHandler& onRow)
@@ -109,9 +103,9 @@ bool MdlADO::RunSilent(const QString& sql, std::initializer_list<DbValue> values
 
 bool MdlADO::run(bool report, const QString& sql, std::initializer_list<DbValue> values, const RowHandler& onRow)
 {
-    Hourglass hourglass;
     bool ok = false;
     {
+        const Hourglass hourglass; // over the work only: it ends before a report
         Statement q(db_, sql);
         ok = q.IsValid();
         int index = 1;
@@ -128,7 +122,6 @@ bool MdlADO::run(bool report, const QString& sql, std::initializer_list<DbValue>
         }
         ok = r == Statement::Done;
     }
-    hourglass.Restore();
     if (!ok && report)
         ReportLastError();
     return ok;

@@ -15,11 +15,34 @@ FileDialogHandler& fileHandler()
     static FileDialogHandler h;
     return h;
 }
+// The arrow over any pointer set for the whole program (the hourglass of a
+// longer piece of work) while a message shows; nothing when none is set or
+// without a window system.
+class ArrowWhileShown {
+public:
+    ArrowWhileShown()
+        : pushed_(qobject_cast<QApplication*>(QCoreApplication::instance()) && QApplication::overrideCursor())
+    {
+        if (pushed_)
+            QApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~ArrowWhileShown()
+    {
+        if (pushed_)
+            QApplication::restoreOverrideCursor();
+    }
+    ArrowWhileShown(const ArrowWhileShown&) = delete;
+    ArrowWhileShown& operator=(const ArrowWhileShown&) = delete;
+
+private:
+    const bool pushed_;
+};
 } // namespace
 
 MsgBoxResult MsgBox(const QString& text, MsgBoxStyle style, const QString& title, QWidget* parent)
 {
     const MsgBoxCall call{text, style, title.isEmpty() ? QCoreApplication::applicationName() : title};
+    const ArrowWhileShown arrow;
     if (msgHandler())
         return msgHandler()(call);
 

@@ -27,6 +27,9 @@ struct MsgBoxCall {
     QString title;
 };
 
+// While a pointer is set for the whole program (QApplication's override
+// cursor, such as the hourglass), the arrow is put over it for as long as the
+// message shows, handler or box.
 MsgBoxResult MsgBox(const QString& text, MsgBoxStyle style = MsgBoxStyle::OkOnly,
                     const QString& title = QString(), QWidget* parent = nullptr);
 
