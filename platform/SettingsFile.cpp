@@ -23,6 +23,50 @@ std::optional<QStringList> ReadSettingsLines(const QString& path)
     return lines;
 }
 
+QString EscapeSettingsField(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'\\': out += QStringLiteral("\\\\"); break;
+        case u'\t': out += QStringLiteral("\\t"); break;
+        case u'\n': out += QStringLiteral("\\n"); break;
+        case u'\r': out += QStringLiteral("\\r"); break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+QString UnescapeSettingsField(const QString& text, bool* ok)
+{
+    bool whole = true;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != QLatin1Char('\\') || i + 1 == text.size()) {
+            whole &= text[i] != QLatin1Char('\\');
+            out += text[i];
+            continue;
+        }
+        const QChar next = text[++i];
+        switch (next.unicode()) {
+        case u't': out += QLatin1Char('\t'); break;
+        case u'n': out += QLatin1Char('\n'); break;
+        case u'r': out += QLatin1Char('\r'); break;
+        case u'\\': out += QLatin1Char('\\'); break;
+        default: // not one of ours: kept as it stands
+            whole = false;
+            out += QLatin1Char('\\');
+            out += next;
+        }
+    }
+    if (ok)
+        *ok = whole;
+    return out;
+}
+
 bool WriteFileAtomically(const QString& path, const QByteArray& content, QString* errorText)
 {
     const QFileInfo info(path);

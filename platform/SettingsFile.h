@@ -10,6 +10,14 @@ class QWidget;
 // Returns nothing when the file cannot be opened.
 std::optional<QStringList> ReadSettingsLines(const QString& path);
 
+// A field of a tab-separated settings line: a backslash, TAB, LF and CR
+// inside it are written as \\, \t, \n and \r, so any text survives.
+QString EscapeSettingsField(const QString& text);
+// The field's text again. A backslash at the end or before any other
+// character is kept as it stands, and *ok (when given) is set false for it;
+// otherwise *ok is set true.
+QString UnescapeSettingsField(const QString& text, bool* ok = nullptr);
+
 // Writes the file whole, every line ended by CR LF, UTF-8. The new content is
 // written to a temporary file that then replaces the old one, so a failed save
 // leaves the former file whole. Missing folders are created. On failure a

@@ -11,46 +11,6 @@ namespace {
 const char* const kHeadings[ChannelTable::kColumns] = {"Enable", "Color", "CH Name", "Min",
                                                        "Max",    "DP",    "PValue",  "Unit"};
 
-// Cell texts in the settings file: TAB between cells, so a backslash, TAB,
-// CR or LF inside a cell is written as an escape.
-QString Escape(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (QChar c : text) {
-        switch (c.unicode()) {
-        case '\\': out += QLatin1String("\\\\"); break;
-        case '\t': out += QLatin1String("\\t"); break;
-        case '\r': out += QLatin1String("\\r"); break;
-        case '\n': out += QLatin1String("\\n"); break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
-std::optional<QString> Unescape(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (int i = 0; i < text.size(); ++i) {
-        if (text[i] != QLatin1Char('\\')) {
-            out += text[i];
-            continue;
-        }
-        if (++i >= text.size())
-            return std::nullopt;
-        switch (text[i].unicode()) {
-        case '\\': out += QLatin1Char('\\'); break;
-        case 't': out += QLatin1Char('\t'); break;
-        case 'r': out += QLatin1Char('\r'); break;
-        case 'n': out += QLatin1Char('\n'); break;
-        default: return std::nullopt;
-        }
-    }
-    return out;
-}
-
 } // namespace
 
 ChannelTable::ChannelTable(QObject* parent)
@@ -146,7 +106,7 @@ bool SaveChannelTable(const ChannelTable& table, QWidget* parent)
     for (int r = 1; r <= kViewerChannels; ++r) {
         QStringList cells;
         for (int c = 1; c <= ChannelTable::kColumns; ++c)
-            cells << Escape(table.Text(r, c));
+            cells << EscapeSettingsField(table.Text(r, c));
         lines << cells.join(QLatin1Char('\t'));
     }
     return WriteSettingsLines(ChannelTablePath(), lines, parent);
@@ -163,10 +123,10 @@ bool LoadChannelTable(ChannelTable& table)
         if (parts.size() != ChannelTable::kColumns)
             return false;
         for (int c = 0; c < ChannelTable::kColumns; ++c) {
-            const std::optional<QString> text = Unescape(parts[c]);
-            if (!text)
+            bool ok = false;
+            cells[size_t(r)][size_t(c)] = UnescapeSettingsField(parts[c], &ok);
+            if (!ok)
                 return false;
-            cells[size_t(r)][size_t(c)] = *text;
         }
     }
     for (int r = 1; r <= kViewerChannels; ++r)

@@ -36,45 +36,6 @@ void SetupGrid(Grid& grid)
         grid.SetText(0, c, QLatin1String(kHeadings[c - 1]));
 }
 
-QString EscapeField(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case u'\\': out += QStringLiteral("\\\\"); break;
-        case u'\t': out += QStringLiteral("\\t"); break;
-        case u'\n': out += QStringLiteral("\\n"); break;
-        case u'\r': out += QStringLiteral("\\r"); break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
-QString UnescapeField(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] != QLatin1Char('\\') || i + 1 == text.size()) {
-            out += text[i];
-            continue;
-        }
-        const QChar next = text[++i];
-        switch (next.unicode()) {
-        case u't': out += QLatin1Char('\t'); break;
-        case u'n': out += QLatin1Char('\n'); break;
-        case u'r': out += QLatin1Char('\r'); break;
-        case u'\\': out += QLatin1Char('\\'); break;
-        default: // not one of ours: kept as it stands
-            out += QLatin1Char('\\');
-            out += next;
-        }
-    }
-    return out;
-}
-
 bool Load(Grid& grid, const QString& path)
 {
     const std::optional<QStringList> lines = ReadSettingsLines(path);
@@ -86,7 +47,7 @@ bool Load(Grid& grid, const QString& path)
     for (int row = 1; row < lines->size(); ++row) {
         const QStringList fields = (*lines)[row].split(QLatin1Char('\t'));
         for (int c = 1; c <= kCols && c <= fields.size(); ++c)
-            grid.SetText(row, c, UnescapeField(fields[c - 1]));
+            grid.SetText(row, c, UnescapeSettingsField(fields[c - 1]));
     }
     return true;
 }
@@ -97,7 +58,7 @@ bool Save(const Grid& grid, const QString& path, QString* error)
     for (int row = 1; row <= grid.MaxRows(); ++row) {
         QStringList fields;
         for (int c = 1; c <= kCols; ++c)
-            fields << EscapeField(grid.Text(row, c));
+            fields << EscapeSettingsField(grid.Text(row, c));
         content += fields.join(QLatin1Char('\t')).toUtf8() + "\r\n";
     }
     return WriteFileAtomically(path, content, error);

@@ -43,7 +43,4 @@ bool Load(Grid& grid, const QString& path);
 // cannot be written.
 bool Save(const Grid& grid, const QString& path, QString* error = nullptr);
 
-QString EscapeField(const QString& text);
-QString UnescapeField(const QString& text);
-
 } // namespace PrintPreviewSettings
