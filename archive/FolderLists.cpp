@@ -1,11 +1,11 @@
 #include "archive/FolderLists.h"
 
+#include "platform/MountedVolumes.h"
 #include "platform/SettingsFile.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSignalBlocker>
-#include <QStorageInfo>
 
 QString DefaultBrowseFolder()
 {
@@ -22,11 +22,8 @@ QString JoinPath(const QString& folder, const QString& name)
 DriveListBox::DriveListBox(QWidget* parent)
     : QComboBox(parent)
 {
-    QStringList roots;
-    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        if (volume.isValid() && volume.isReady() && !roots.contains(volume.rootPath()))
-            roots << volume.rootPath();
-    }
+    QStringList roots = MountedVolumeRoots();
+    roots.removeDuplicates(); // each root once, where it first shows
     roots.sort();
     addItems(roots);
     connect(this, &QComboBox::currentIndexChanged, this, [this] { emit Change(); });
@@ -34,8 +31,7 @@ DriveListBox::DriveListBox(QWidget* parent)
 
 QString DriveListBox::RootOf(const QString& path)
 {
-    const QStorageInfo info(path);
-    return info.isValid() ? info.rootPath() : QDir::rootPath();
+    return MountedVolumeRootOf(path);
 }
 
 void DriveListBox::SetDrive(const QString& pathOnDrive, bool notify)

@@ -1,5 +1,6 @@
 #include "link/frmDSave_Folder.h"
 
+#include "platform/MountedVolumes.h"
 #include "platform/ProgramFolder.h"
 
 #include <QComboBox>
@@ -12,16 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QStorageInfo>
 #include <QTreeView>
-
-namespace {
-QString rootOf(const QString& path)
-{
-    const QStorageInfo info(path);
-    return info.isValid() ? info.rootPath() : QDir::rootPath();
-}
-} // namespace
 
 frmDSave_Folder::frmDSave_Folder(const QString& startFolder, QWidget* parent)
     : QDialog(parent)
@@ -35,10 +27,7 @@ frmDSave_Folder::frmDSave_Folder(const QString& startFolder, QWidget* parent)
     setWindowTitle(QStringLiteral("Select Folder"));
     setModal(true);
 
-    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        if (volume.isValid() && volume.isReady())
-            Drive1->addItem(volume.rootPath());
-    }
+    Drive1->addItems(MountedVolumeRoots());
 
     dirModel_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     dirModel_->setReadOnly(true);
@@ -104,7 +93,7 @@ QString frmDSave_Folder::SelectedFolder() const
 
 void frmDSave_Folder::selectDriveOf(const QString& path)
 {
-    const QString root = rootOf(path);
+    const QString root = MountedVolumeRootOf(path);
     int i = Drive1->findText(root);
     if (i < 0) {
         Drive1->addItem(root);
@@ -117,7 +106,7 @@ void frmDSave_Folder::selectDriveOf(const QString& path)
 void frmDSave_Folder::SetDir1Path(const QString& path)
 {
     const QString clean = QDir::cleanPath(path);
-    const QString root = rootOf(clean);
+    const QString root = MountedVolumeRootOf(clean);
     dirModel_->setRootPath(root);
     Dir1->setRootIndex(dirModel_->index(root));
     const QModelIndex at = dirModel_->index(clean);
