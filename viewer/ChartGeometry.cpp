@@ -29,12 +29,6 @@ bool TimeWindowUsable(double S, double E)
     return std::isfinite(S) && std::isfinite(E) && E > S;
 }
 
-double TimeToX(double t, double S, double E)
-{
-    const double scale = kAxisWidth / ((E - S) * 86400.0);
-    return RoundEven((t - S) * 86400.0 * scale);
-}
-
 double XToTime(double x, double S, double E)
 {
     return S + (E - S) / kAxisWidth * x;

@@ -60,11 +60,10 @@ QRect PixelRect(int left, int top, int width, int height);
 int PlotPixelWidth();
 int PlotPixelHeight();
 
-// Time <-> x over the shown window S..E (day numbers): x = (t - S) / (E - S)
-// * 13200, a whole twip (a half to the even one), unclamped. Nothing when
-// the window is empty or reversed.
+// x -> time over the shown window S..E (day numbers), the inverse of the
+// curve renderer's x = (t - S) / (E - S) * 13200 (a whole twip), unclamped.
+// Neither is usable when the window is empty or reversed.
 bool TimeWindowUsable(double S, double E);
-double TimeToX(double t, double S, double E);
 double XToTime(double x, double S, double E);
 
 // Value <-> y for a scale Low..High (Low at y 6600, High at y 600), a whole

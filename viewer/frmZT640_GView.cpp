@@ -794,8 +794,8 @@ void frmZT640_GView::PlotMouseUp(float x, float y)
     const double E = shownEnd().value_or(0.0);
     ZoomHistory::Level level;
     if (zoomX) {
-        level.start = S + (E - S) / kAxisWidth * left;
-        level.end = S + (E - S) / kAxisWidth * (left + width);
+        level.start = XToTime(left, S, E);
+        level.end = XToTime(left + width, S, E);
         // A window shorter than a second cannot be shown to the second: such a
         // band is refused as a cancelled one.
         if ((level.end - level.start) * 86400.0 < 1.0) {
@@ -806,14 +806,12 @@ void frmZT640_GView::PlotMouseUp(float x, float y)
         level.start = S;
         level.end = E;
     }
-    const double B = kBottom;
-    const double T = kTop;
     for (int k = 1; k <= kViewerChannels; ++k) {
         const double lo = scaleLow(k);
         const double hi = scaleHigh(k);
         if (zoomY) {
-            level.low[size_t(k - 1)] = lo + (hi - lo) * (B - (top + height)) / (B - T);
-            level.high[size_t(k - 1)] = lo + (hi - lo) * (B - top) / (B - T);
+            level.low[size_t(k - 1)] = YToValue(top + height, lo, hi);
+            level.high[size_t(k - 1)] = YToValue(top, lo, hi);
         } else {
             level.low[size_t(k - 1)] = lo;
             level.high[size_t(k - 1)] = hi;
