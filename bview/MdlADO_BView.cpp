@@ -22,11 +22,13 @@ QStringList MdlADO_BView::ListDBTables(bool* ok)
     return tables;
 }
 
-bool MdlADO_BView::CheckDBTables()
+bool MdlADO_BView::CheckDBTables(QStringList* tables)
 {
     bool ok = false;
-    const QStringList tables = ListDBTables(&ok);
-    return ok && IsArchiveTableList(tables);
+    const QStringList listed = ListDBTables(&ok);
+    if (tables)
+        *tables = listed;
+    return ok && IsArchiveTableList(listed);
 }
 
 bool IsArchiveTableList(const QStringList& tables)

@@ -37,8 +37,9 @@ public:
     QStringList ListDBTables(bool* ok = nullptr);
     // True when the open database is an archive: at least one user table,
     // and every one of them CH_Data, CH_Info, File_Info or MC_Info in any
-    // case.
-    bool CheckDBTables();
+    // case. The tables listed (ListDBTables, also when that failed) go to
+    // *tables when it is given.
+    bool CheckDBTables(QStringList* tables = nullptr);
 
     // The connection every query of the window runs on.
     MdlADO& Ado;

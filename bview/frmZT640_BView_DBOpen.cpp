@@ -112,13 +112,13 @@ void frmZT640_BView_DBOpen::File1_Click()
 
 bool frmZT640_BView_DBOpen::checkTables()
 {
-    bool ok = false;
-    const QStringList tables = db_.ListDBTables(&ok);
+    QStringList tables;
+    const bool ok = db_.CheckDBTables(&tables);
     sprdTable.SetMaxRows(0);
     sprdTable.SetMaxRows(int(tables.size()));
     for (int r = 1; r <= int(tables.size()); ++r)
         sprdTable.SetText(r, 1, tables[r - 1]);
-    return ok && IsArchiveTableList(tables);
+    return ok;
 }
 
 void frmZT640_BView_DBOpen::btnOK_Click()

@@ -112,3 +112,26 @@ TEST_F(BackupFiles, TheChosenDatabaseIsOpenedForReadingOnly)
     db.CloseDB(); // nothing open: nothing happens
     EXPECT_EQ(StateOf(backup), before);
 }
+
+TEST_F(BackupFiles, TheCheckHandsBackTheTablesItListed)
+{
+    MdlADO ado;
+    MdlADO_BView db(ado);
+    QStringList tables{"left over"};
+    EXPECT_FALSE(db.CheckDBTables(&tables)); // nothing open: nothing listed
+    EXPECT_TRUE(tables.isEmpty());
+
+    db.DBPath = backup;
+    ASSERT_TRUE(db.OpenDB());
+    EXPECT_TRUE(db.CheckDBTables(&tables));
+    EXPECT_EQ(tables, QStringList({"MC_Info", "File_Info", "CH_Info", "CH_Data"}));
+    EXPECT_TRUE(db.CheckDBTables()); // without the list
+    db.CloseDB();
+
+    db.DBPath = MakeDatabase("t/five.MDB", ArchiveSchemaSql() + "; CREATE TABLE Notes (x)");
+    ASSERT_TRUE(db.OpenDB());
+    EXPECT_FALSE(db.CheckDBTables(&tables));
+    EXPECT_EQ(tables, db.ListDBTables());
+    EXPECT_EQ(tables.size(), 5);
+    db.CloseDB();
+}
