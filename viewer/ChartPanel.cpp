@@ -1,5 +1,7 @@
 #include "viewer/ChartPanel.h"
 
+#include "viewer/CurveRenderer.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -38,8 +40,7 @@ ChartPanel::ChartPanel(QWidget* parent)
     for (int i = 0; i < kTimeLabels; ++i)
         XLabel[size_t(i)] = QString::number(i);
     OuterColour.fill(kBlack);
-    Curves = QImage(PlotPixelWidth(), PlotPixelHeight(), QImage::Format_ARGB32_Premultiplied);
-    Curves.fill(Qt::transparent);
+    Curves = NewCurveImage();
 }
 
 QSize ChartPanel::sizeHint() const

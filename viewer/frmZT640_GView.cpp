@@ -659,8 +659,8 @@ void frmZT640_GView::lblCH_No_Click(int index)
 
 void frmZT640_GView::DrawCurves()
 {
-    Picture1->Curves.fill(Qt::transparent);
     if (!SamplesLoaded) {
+        Picture1->Curves.fill(Qt::transparent);
         Picture1->Refresh();
         return;
     }
