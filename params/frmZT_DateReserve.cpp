@@ -92,10 +92,6 @@ frmZT_DateReserve::frmZT_DateReserve(ZtProgram& program, QWidget* parent, std::f
         connect(panel->txtSYS[size_t(i)], &MyText::ValueCommitted, this, [this, i] { txtSYS_ValueCommitted(i); });
     }
 
-    // Enter in an entry commits it; it must not press a button as well.
-    for (QPushButton* b : findChildren<QPushButton*>())
-        b->setAutoDefault(false);
-
     Form_Load();
 }
 

@@ -155,9 +155,6 @@ frmZT_P_ARM_DI::frmZT_P_ARM_DI(Grid& sprdP, Grid& sprdP_CH, std::function<int()>
     connect(txtDI_RYT, &MyText::ValueCommitted, this, &frmZT_P_ARM_DI::txtDI_RYT_ValueCommitted);
     connect(txtCH_No, &MyText::ValueCommitted, this, &frmZT_P_ARM_DI::txtCH_No_ValueCommitted);
     connect(txtDI_No, &MyText::ValueCommitted, this, &frmZT_P_ARM_DI::txtDI_No_ValueCommitted);
-    // Enter in an entry commits it; it must not press a button as well.
-    for (QPushButton* b : findChildren<QPushButton*>())
-        b->setAutoDefault(false);
 
     Form_Load();
 }

@@ -156,9 +156,6 @@ frmZT_P_System::frmZT_P_System(Grid& sprdP, Grid& sprdP_CH, QWidget* parent, std
         connect(s.txtID, &MyText::ValueCommitted, this, [this, p] { txtID_ValueCommitted(p); });
         connect(s.txtResT, &MyText::ValueCommitted, this, [this, p] { txtResT_ValueCommitted(p); });
     }
-    // Enter in an entry commits it; it must not press a button as well.
-    for (QPushButton* b : findChildren<QPushButton*>())
-        b->setAutoDefault(false);
 
     Form_Load();
 }

@@ -1,5 +1,7 @@
 #include "platform/MyText.h"
 
+#include <QKeyEvent>
+
 MyText::MyText(QWidget* parent)
     : QLineEdit(parent)
 {
@@ -33,4 +35,11 @@ void MyText::commit()
         return;
     committed_ = text();
     emit Committed();
+}
+
+void MyText::keyPressEvent(QKeyEvent* event)
+{
+    QLineEdit::keyPressEvent(event);
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        event->accept();
 }

@@ -9,6 +9,7 @@
 //   change), and leaving the entry after the user edited it.
 // - Committed(): Enter or leaving, only when the text differs from the one
 //   last set or committed.
+// Enter stops at the entry: the dialog holding it never sees the key.
 class MyText : public QLineEdit {
     Q_OBJECT
 public:
@@ -25,6 +26,11 @@ public:
 signals:
     void ValueCommitted(const QString& text);
     void Committed();
+
+protected:
+    // Enter commits the entry and goes no further: it never presses the
+    // dialog's default button.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void commit();

@@ -8,6 +8,7 @@
 #include "platform/Grid.h"
 #include "platform/MyLabel.h"
 #include "platform/MyText.h"
+#include "tests/params/PageTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFrame>
@@ -235,6 +236,27 @@ TEST(DisplayPage, AModeChoiceRepaintsOnceAfterFiftyMilliseconds)
     EXPECT_TRUE(page.picTView->isVisibleTo(&page));
     QTest::qWait(120);
     EXPECT_FALSE(page.tmrRefresh.isActive()); // its own selection starts no further repaint
+}
+
+TEST(DisplayPage, EnterInTheScrollSpeedOnlyCommitsIt)
+{
+    Grids g;
+    g.sprdP.SetText(2, 3, "V.TREND");
+    g.sprdP.SetText(6, 3, "10");
+    frmZT_P_Display page(g.sprdP);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    ASSERT_TRUE(WaitFor([&] { return !page.tmrRefresh.isActive(); }, 1000));
+    page.txtScrollSpeed->setFocus();
+    CommitText(page.txtScrollSpeed, "500");
+    EXPECT_EQ(page.txtScrollSpeed->Text(), "120");
+    EXPECT_EQ(g.sprdP.Text(6, 3), "120");
+    EXPECT_EQ(g.sprdP.Text(2, 3), "V.TREND"); // no mode button pressed
+    EXPECT_TRUE(page.isVisible());
+    QTest::qWait(120);
+    EXPECT_EQ(g.sprdP.Text(2, 3), "V.TREND");
+    EXPECT_TRUE(page.obtDisplayMode[1]->Value());
+    EXPECT_TRUE(page.isVisible());
 }
 
 // ---------------------------------------------------------------- channel page
@@ -594,6 +616,23 @@ TEST(ChannelPage, ValueEntriesCommitTheirTextIntoTheirRow)
     emit p.txtEOffset->ValueCommitted("0.5");
     EXPECT_EQ(rig.Cell(23, 4), "0.5");
     EXPECT_EQ(rig.Cell(23, 3), "1x10 ");
+}
+
+TEST(ChannelPage, EnterInAnEntryOnlyCommitsIt)
+{
+    ChannelRig rig(6, 2);
+    rig.page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&rig.page));
+    ASSERT_TRUE(WaitFor([&] { return !rig.page.tmrRefresh.isActive(); }, 1000));
+    rig.page.txtCH_Name->setFocus();
+    CommitText(rig.page.txtCH_Name, "OVEN");
+    EXPECT_EQ(rig.Cell(1, 2), "OVEN");
+    EXPECT_TRUE(rig.page.isVisible()); // Close not pressed
+    EXPECT_EQ(rig.page.result(), QDialog::Rejected);
+
+    QTest::keyClick(rig.page.txtCH_Name, Qt::Key_Enter); // the keypad's Enter as well
+    EXPECT_EQ(rig.Cell(1, 2), "OVEN");
+    EXPECT_TRUE(rig.page.isVisible());
 }
 
 TEST(ChannelPage, NameEntriesHoldTheRecordersFieldWidths)

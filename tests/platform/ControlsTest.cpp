@@ -6,7 +6,9 @@
 #include "platform/XProgressBar.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QImage>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -108,6 +110,31 @@ TEST(MyText, CommittedOnEnterOrFocusOutOnlyWhenChanged)
     QApplication::processEvents();
     EXPECT_EQ(committed.count(), 2);
     EXPECT_EQ(text->Text(), "345");
+}
+
+TEST(MyText, EnterStopsAtTheEntry)
+{
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* text = new MyText;
+    auto* button = new QPushButton("OK");
+    layout->addWidget(text);
+    layout->addWidget(button);
+    button->setDefault(true);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QSignalSpy values(text, &MyText::ValueCommitted);
+    QSignalSpy pressed(button, &QPushButton::clicked);
+
+    text->setFocus();
+    QTest::keyClick(text, Qt::Key_Return);
+    QTest::keyClick(text, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(values.count(), 2);
+    EXPECT_EQ(pressed.count(), 0);
+    EXPECT_TRUE(dialog.isVisible());
+
+    QTest::keyClick(&dialog, Qt::Key_Return); // the dialog itself still presses it
+    EXPECT_EQ(pressed.count(), 1);
 }
 
 TEST(Labels, CaptionAndColours)
