@@ -49,8 +49,6 @@ public:
     void btnFileConvert_Click();
     void btnClose_Click();
 
-    inline static const QString kExportFilter = FileView::kExportDialogFilter;
-
 private:
     FileViewSource source_;
     Grid header_;
