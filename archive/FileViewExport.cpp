@@ -71,16 +71,6 @@ bool ExportText(const QString& path, ExportFormat format, const Grid& h, const F
     return out.Commit(error);
 }
 
-bool ExportCommaText(const QString& path, const Grid& sprdHeader, const FileViewRecords& sprdDAT, QString* error)
-{
-    return ExportText(path, ExportFormat::Comma, sprdHeader, sprdDAT, error);
-}
-
-bool ExportTabText(const QString& path, const Grid& sprdHeader, const FileViewRecords& sprdDAT, QString* error)
-{
-    return ExportText(path, ExportFormat::Tab, sprdHeader, sprdDAT, error);
-}
-
 void ExportThroughDialog(QWidget* parent, const QString& startPath, const ExportWriter& write)
 {
     FileDialogCall call{FileDialogKind::Save, QStringLiteral("Save As"), startPath, kExportDialogFilter};

@@ -26,10 +26,6 @@ std::optional<ExportFormat> ExportFormatOf(const QString& name);
 // and no partial file behind.
 bool ExportText(const QString& path, ExportFormat format, const Grid& sprdHeader, const FileViewRecords& sprdDAT,
                 QString* error = nullptr);
-bool ExportCommaText(const QString& path, const Grid& sprdHeader, const FileViewRecords& sprdDAT,
-                     QString* error = nullptr);
-bool ExportTabText(const QString& path, const Grid& sprdHeader, const FileViewRecords& sprdDAT,
-                   QString* error = nullptr);
 
 // The Export button of a table window (the file view, the sample table):
 // the save dialog with the .XLS and .TXT filters; a cancelled dialog or a

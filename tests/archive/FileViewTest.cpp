@@ -335,7 +335,7 @@ TEST(FileViewCells, ExportLineSaysWhatTheGridShows)
     SetupHeaderGrid(h);
     QTemporaryDir dir;
     const QString path = dir.path() + "/random.TXT";
-    ASSERT_TRUE(ExportCommaText(path, h, rows));
+    ASSERT_TRUE(ExportText(path, ExportFormat::Comma, h, rows));
     const QList<QByteArray> lines = ReadFile(path).split('\n');
     ASSERT_EQ(lines.size(), 17 + kRows + 1);
     for (int row = 1; row <= kRows; ++row) {
