@@ -53,7 +53,6 @@ const QString kUpdateDevice = QStringLiteral("UPDATE MC_Info SET MC_Name = ? WHE
 const QString kDeleteDevice = QStringLiteral("DELETE FROM MC_Info WHERE MC_ID = ?");
 const QString kCountDeviceName = QStringLiteral("SELECT COUNT(*) FROM MC_Info WHERE MC_Name = ?");
 const QString kCountDeviceFiles = QStringLiteral("SELECT COUNT(*) FROM File_Info WHERE MC_ID = ?");
-const QString kDevicesWithIds = QStringLiteral("SELECT MC_Name, MC_ID FROM MC_Info ORDER BY MC_Name ");
 const QString kCopyDevice = QStringLiteral("INSERT INTO MC_Info (MC_ID, MC_Name) VALUES (?, ?)");
 const QString kDeviceCounter = QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'MC_Info'");
 const QString kAddDeviceCounter = QStringLiteral(
@@ -306,7 +305,7 @@ bool MdlADO::CopyDeviceNames(MdlADO& target, DbError* error)
     };
     std::vector<std::pair<int64_t, QString>> devices;
     int64_t counter = 0;
-    if (!RunSilent(kDevicesWithIds, {}, [&](const Statement& q) {
+    if (!RunSilent(kRefreshDeviceList, {}, [&](const Statement& q) {
             devices.emplace_back(q.ColumnInt(1), q.ColumnText(0));
         }))
         return fail(db_.LastError());
