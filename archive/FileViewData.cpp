@@ -120,10 +120,15 @@ void ShowFileHeader(Grid& g, const LogFileHeader& header)
 
 QString DecodeRecordTime(const char* bytes)
 {
-    return PackedDateTimeText(U32At(bytes));
+    return PackedDateTimeText(RecordStamp(bytes));
 }
 
 // ---- Record cells ----------------------------------------------------------------
+
+uint32_t RecordStamp(const char* record)
+{
+    return U32At(record);
+}
 
 uint32_t RecordBurnoutBits(const char* record)
 {
@@ -144,7 +149,7 @@ namespace {
 
 [[gnu::always_inline]] inline char* PutTime(const char* record, char* out)
 {
-    const DateTimeFields f = UnpackDateTime(U32At(record));
+    const DateTimeFields f = UnpackDateTime(RecordStamp(record));
     // Every field fits two digits: the year is 2000..2063, the others below 64.
     std::memcpy(out, kDigitPairs.data() + 2 * (f.Year / 100), 2);
     std::memcpy(out + 2, kDigitPairs.data() + 2 * (f.Year % 100), 2);
@@ -285,7 +290,7 @@ char* RecordLineWriter::Put(const char* record, char* p)
     const auto* b = reinterpret_cast<const unsigned char*>(record);
     // Records follow each other by seconds or minutes: the text up to the
     // hour is made once an hour, minute and second are put after it.
-    const uint32_t stamp = U32At(record);
+    const uint32_t stamp = RecordStamp(record);
     if (stamp >> 12 != hourStamp_) {
         hourStamp_ = stamp >> 12;
         PutTime(record, hourText_);

@@ -70,7 +70,9 @@ int ValueText(float value, char* out);
 // The value text of channel 1..12 of a record; empty when the channel is in
 // burn-out.
 int RecordValueText(const char* record, int channel, char* out);
-// The record's BurnoutBits (24 bits) and its channel values.
+// The record's TimeStamp (a PackedDateTime, bytes 0-3), its BurnoutBits
+// (24 bits) and its channel values.
+uint32_t RecordStamp(const char* record);
 uint32_t RecordBurnoutBits(const char* record);
 float RecordValue(const char* record, int channel);
 // Whether the flag of a flag column (14..91) is set.

@@ -10,12 +10,6 @@
 
 namespace {
 
-uint32_t StampOf(const char* record)
-{
-    const auto* b = reinterpret_cast<const unsigned char*>(record);
-    return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
-}
-
 const char kHex[] = "0123456789ABCDEF";
 
 } // namespace
@@ -52,7 +46,7 @@ void MakeRecordFlagTexts(const char* record, RecordFlagTexts& out)
     const unsigned di = b[52];
     for (int i = 0; i < 6; ++i)
         out.DI[i] = char('0' + ((di >> (5 - i)) & 1u));
-    const uint32_t burnout = uint32_t(b[53]) << 16 | uint32_t(b[54]) << 8 | b[55];
+    const uint32_t burnout = FileView::RecordBurnoutBits(record);
     const unsigned relays = unsigned(b[56]) << 8 | b[57];
     uint64_t alarms = 0;
     for (int i = 58; i < 64; ++i)
@@ -106,7 +100,7 @@ bool ImportFile(MdlADO& db, const QString& fId, const QString& path, qint64 reco
         }
         for (qint64 j = 0; j < n; ++j) {
             const char* record = block.constData() + j * LOG_RECORD_SIZE;
-            const uint32_t stamp = StampOf(record);
+            const uint32_t stamp = FileView::RecordStamp(record);
             if (stamp == 0)
                 continue; // an empty record
             const std::optional<double> day = PackedDayNumber(stamp);

@@ -117,9 +117,7 @@ bool InsertFloor(MdlADO& db, const QString& path, qint64 records, double& second
         rows.clear();
         for (qint64 j = 0; j < n; ++j) {
             const char* record = block.constData() + j * LOG_RECORD_SIZE;
-            const auto* b = reinterpret_cast<const unsigned char*>(record);
-            const uint32_t stamp = uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
-            const std::optional<double> day = PackedDayNumber(stamp);
+            const std::optional<double> day = PackedDayNumber(FileView::RecordStamp(record));
             if (!day)
                 continue;
             Row& row = rows.emplace_back();
