@@ -54,8 +54,7 @@ inline double YPixel(double v, const CurveChannel& ch)
 class Canvas {
 public:
     Canvas(QImage& image, QRgb colour, int width)
-        : image_(image)
-        , bits_(image.bits())
+        : bits_(image.bits())
         , stride_(image.bytesPerLine())
         , W_(image.width())
         , H_(image.height())
@@ -64,8 +63,6 @@ public:
         , lead_(width_ / 2)
     {
     }
-
-    int Margin() const { return width_; }
 
     void Line(double x0, double y0, double x1, double y1)
     {
@@ -222,7 +219,6 @@ private:
         }
     }
 
-    QImage& image_;
     uchar* bits_;
     qsizetype stride_;
     int W_, H_;

@@ -90,9 +90,8 @@ class PrintPreviewView : public QWidget {
 public:
     explicit PrintPreviewView(QWidget* parent = nullptr);
 
-    // The sheet shown and its paper; Relink redraws after either changed.
+    // The sheet shown and its paper; redraws.
     void Link(const PrintSheet* sheet, const QSizeF& paperTwips);
-    void Relink() { update(); }
 
     const PrintSheet* Sheet() const { return sheet_; }
     QSizeF Paper() const { return paper_; }
