@@ -32,20 +32,32 @@ private:
     QString error_;
 };
 
+// The bytes of a log data file: the header, the records, then optional
+// bytes of a cut-off record.
+inline QByteArray LogFileBytes(const LogFileHeader& header, const std::vector<LogRecord>& records,
+                               const QByteArray& tail = QByteArray())
+{
+    QByteArray bytes = EncodeLogHeader(header);
+    for (const LogRecord& r : records)
+        bytes += EncodeLogRecord(r);
+    return bytes + tail;
+}
+
+// Writes bytes as the whole file (its folder made when missing), or after
+// its end with QIODevice::Append.
+inline bool WriteFile(const QString& path, const QByteArray& bytes, QIODevice::OpenMode mode = QIODevice::WriteOnly)
+{
+    QDir().mkpath(path.section(QLatin1Char('/'), 0, -2));
+    QFile f(path);
+    return f.open(mode) && f.write(bytes) == bytes.size();
+}
+
 // A log data file written from a header and records (plus optional bytes of
 // a cut-off record at the end).
 inline bool WriteLogFile(const QString& path, const LogFileHeader& header, const std::vector<LogRecord>& records,
                          const QByteArray& tail = QByteArray())
 {
-    QDir().mkpath(path.section(QLatin1Char('/'), 0, -2));
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    QByteArray bytes = EncodeLogHeader(header);
-    for (const LogRecord& r : records)
-        bytes += EncodeLogRecord(r);
-    bytes += tail;
-    return f.write(bytes) == bytes.size();
+    return WriteFile(path, LogFileBytes(header, records, tail), QIODevice::WriteOnly | QIODevice::Truncate);
 }
 
 inline bool AppendLogRecords(const QString& path, const std::vector<LogRecord>& records)

@@ -112,7 +112,7 @@ protected:
 
 TEST_F(FileViewWindow, PcLoggerHeaderShowsTheDefaultRangeAndDecimalPoint)
 {
-    auto w = open("ZT001.ZTD", FileBytes(PcLoggerHeader(10), {}));
+    auto w = open("ZT001.ZTD", LogFileBytes(PcLoggerHeader(10), {}));
     const Grid& h = w->HeaderGrid();
     EXPECT_EQ(h.Text(1, kHeaderColModel), "ZT640-010");
     EXPECT_EQ(h.Text(1, kHeaderColVersion), "00");
@@ -138,7 +138,7 @@ TEST_F(FileViewWindow, HeaderShowsStoredRangesTextsByteForByteAndVersion)
     hd.Channel[0] = {7, QString::fromLatin1("\xB0" "C"), 0.1f, -12.5f, QStringLiteral("FURNACE_01"), 1};
     hd.Channel[1] = {2, QStringLiteral("%RH"), 100.0f, 100.0f, QStringLiteral("Humid"), 0}; // equal limits
     hd.Channel[6] = {9, QStringLiteral("V"), 5.0f, 1.0f, QStringLiteral("ch7"), 3};         // never shown
-    QByteArray bytes = FileBytes(hd, {});
+    QByteArray bytes = LogFileBytes(hd, {});
     bytes[32 + 40 + 16 + 2] = '\x07'; // a control byte ends channel 2's name after "Hu"
 
     auto w = open("PLANT.DAT", bytes);
@@ -212,7 +212,7 @@ TEST(FileViewGrids, HeadingsAndTheirSpans)
 
 TEST_F(FileViewWindow, RecordCellsFromTheRecordsBits)
 {
-    auto w = open("TWO.DAT", FileBytes(PcLoggerHeader(), TwoRecords()));
+    auto w = open("TWO.DAT", LogFileBytes(PcLoggerHeader(), TwoRecords()));
     const FileViewRecords& d = w->Records();
     ASSERT_EQ(d.MaxRows(), 2);
     EXPECT_EQ(d.Text(1, kColTime), "2007-12-18 10:45:25");
@@ -378,7 +378,7 @@ TEST_F(FileViewWindow, FileGrownAfterSelectionShowsItsFirstRecords)
         r.PV[0] = float(i);
         recs.push_back(r);
     }
-    const QByteArray all = FileBytes(PcLoggerHeader(), recs);
+    const QByteArray all = LogFileBytes(PcLoggerHeader(), recs);
     // Chosen when it held three records (size shown with a comma) ...
     ASSERT_TRUE(WriteFile(file("GROW.ZTD"), all.left(512 + 3 * 64)));
     const QString sizeAtSelection = QStringLiteral("704");
@@ -397,7 +397,7 @@ TEST_F(FileViewWindow, FileGrownAfterSelectionShowsItsFirstRecords)
 
 TEST_F(FileViewWindow, OnlyUpperCaseDatAndZtdNamesAreRead)
 {
-    const QByteArray bytes = FileBytes(PcLoggerHeader(), TwoRecords());
+    const QByteArray bytes = LogFileBytes(PcLoggerHeader(), TwoRecords());
     for (const char* name : {"lower.dat", "lower.ztd", "mixed.Dat", "other.csv"}) {
         SCOPED_TRACE(name);
         auto w = open(name, bytes);
@@ -433,7 +433,7 @@ TEST_F(FileViewWindow, FilesThatCannotBeReadAreReportedAndShowNothing)
 
 TEST_F(FileViewWindow, OpensEmptyAndLoadsFromItsTimer)
 {
-    ASSERT_TRUE(WriteFile(file("TWO.DAT"), FileBytes(PcLoggerHeader(), TwoRecords())));
+    ASSERT_TRUE(WriteFile(file("TWO.DAT"), LogFileBytes(PcLoggerHeader(), TwoRecords())));
     frmZT640_FileView w(FileViewSource{dir.path() + "/", "TWO.DAT", "640"});
     EXPECT_EQ(w.windowTitle(), "File View");
     EXPECT_EQ(w.GradientLabel1->Caption(), "Filename");
@@ -456,7 +456,7 @@ TEST_F(FileViewWindow, OpensEmptyAndLoadsFromItsTimer)
 
 TEST_F(FileViewWindow, FlagCellsArePaintedGreenAndWhite)
 {
-    auto w = open("TWO.DAT", FileBytes(PcLoggerHeader(), TwoRecords()));
+    auto w = open("TWO.DAT", LogFileBytes(PcLoggerHeader(), TwoRecords()));
     w->show();
     ASSERT_TRUE(WaitFor([&] { return w->isVisible(); }, 2000));
     GridView* v = w->sprdDAT;
@@ -492,7 +492,7 @@ protected:
 
 TEST_F(FileViewExportTest, CommaAndTabFilesOfTwoRecordsExactly)
 {
-    auto w = open("TWO.DAT", FileBytes(PcLoggerHeader(10), TwoRecords()));
+    auto w = open("TWO.DAT", LogFileBytes(PcLoggerHeader(10), TwoRecords()));
     exportAs(*w, file("out.TXT"));
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].kind, FileDialogKind::Save);
@@ -514,7 +514,7 @@ TEST_F(FileViewExportTest, CommaAndTabFilesOfTwoRecordsExactly)
 
 TEST_F(FileViewExportTest, NothingReadStillWritesTheSeventeenFixedLines)
 {
-    auto w = open("lower.dat", FileBytes(PcLoggerHeader(10), TwoRecords()));
+    auto w = open("lower.dat", LogFileBytes(PcLoggerHeader(10), TwoRecords()));
     ASSERT_EQ(w->Records().MaxRows(), 0);
     exportAs(*w, file("empty.TXT"));
     QByteArray expected = FixedLines(kTwoRecordsTxt);
@@ -527,7 +527,7 @@ TEST_F(FileViewExportTest, NothingReadStillWritesTheSeventeenFixedLines)
 
 TEST_F(FileViewExportTest, OtherEndingsAndCancelWriteNothing)
 {
-    auto w = open("TWO.DAT", FileBytes(PcLoggerHeader(), TwoRecords()));
+    auto w = open("TWO.DAT", LogFileBytes(PcLoggerHeader(), TwoRecords()));
     for (const char* name : {"out.csv", "out.TXTX", "out", "out.XL"}) {
         exportAs(*w, file(name));
         EXPECT_FALSE(QFileInfo::exists(file(name))) << name;
@@ -539,7 +539,7 @@ TEST_F(FileViewExportTest, OtherEndingsAndCancelWriteNothing)
 
 TEST_F(FileViewExportTest, AnExistingFileIsReplacedOnlyOnYes)
 {
-    auto w = open("TWO.DAT", FileBytes(PcLoggerHeader(), TwoRecords()));
+    auto w = open("TWO.DAT", LogFileBytes(PcLoggerHeader(), TwoRecords()));
     ASSERT_TRUE(WriteFile(file("out.XLS"), "former content"));
     exportAs(*w, file("out.XLS"), MsgBoxResult::No);
     ASSERT_EQ(boxes.calls().size(), 1u);
@@ -554,7 +554,7 @@ TEST_F(FileViewExportTest, AnExistingFileIsReplacedOnlyOnYes)
 
 TEST_F(FileViewExportTest, AReplacedFileKeepsItsPermissionsAndLinksStay)
 {
-    auto w = open("TWO.DAT", FileBytes(PcLoggerHeader(), TwoRecords()));
+    auto w = open("TWO.DAT", LogFileBytes(PcLoggerHeader(), TwoRecords()));
     ASSERT_TRUE(WriteFile(file("real.TXT"), "former content"));
     ASSERT_TRUE(QFile::setPermissions(file("real.TXT"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
     ASSERT_TRUE(QFile::link(file("real.TXT"), file("link.TXT")));
@@ -570,7 +570,7 @@ TEST_F(FileViewExportTest, AReplacedFileKeepsItsPermissionsAndLinksStay)
 
 TEST_F(FileViewExportTest, FullDiskKeepsTheFormerFileAndLeavesNoPartialFile)
 {
-    auto w = open("TWO.DAT", FileBytes(PcLoggerHeader(), TwoRecords()));
+    auto w = open("TWO.DAT", LogFileBytes(PcLoggerHeader(), TwoRecords()));
     ASSERT_TRUE(WriteFile(file("out.TXT"), "former content"));
     {
         FileSizeLimit diskFull(1000); // the export is longer
@@ -586,7 +586,7 @@ TEST_F(FileViewExportTest, FullDiskKeepsTheFormerFileAndLeavesNoPartialFile)
 
 TEST_F(FileViewExportTest, UnwritableFolderKeepsTheFormerFile)
 {
-    auto w = open("TWO.DAT", FileBytes(PcLoggerHeader(), TwoRecords()));
+    auto w = open("TWO.DAT", LogFileBytes(PcLoggerHeader(), TwoRecords()));
     const QString locked = file("locked");
     ASSERT_TRUE(QDir().mkdir(locked));
     ASSERT_TRUE(WriteFile(locked + "/out.TXT", "former content"));

@@ -1,5 +1,7 @@
 #pragma once
-// Log data files for the file-view tests, built from the format's own encoders.
+// Log data files for the file-view tests, built from the format's own
+// encoders (LogFileBytes, WriteFile in ArchiveTestSupport.h).
+#include "ArchiveTestSupport.h"
 #include "common/LogDataFile.h"
 
 #include <QByteArray>
@@ -18,20 +20,6 @@ inline LogFileHeader PcLoggerHeader(uint16_t model = 10)
     for (LogChannelBlock& ch : h.Channel)
         ch.DecimalPoint = 2;
     return h;
-}
-
-inline QByteArray FileBytes(const LogFileHeader& header, const std::vector<LogRecord>& records)
-{
-    QByteArray bytes = EncodeLogHeader(header);
-    for (const LogRecord& r : records)
-        bytes += EncodeLogRecord(r);
-    return bytes;
-}
-
-inline bool WriteFile(const QString& path, const QByteArray& bytes, QIODevice::OpenMode mode = QIODevice::WriteOnly)
-{
-    QFile f(path);
-    return f.open(mode) && f.write(bytes) == bytes.size();
 }
 
 inline QByteArray ReadFile(const QString& path)
