@@ -3,7 +3,6 @@
 #include "common/RegularFile.h"
 #include "link/ZtProgram.h"
 #include "platform/NumberText.h"
-#include "platform/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,8 +59,6 @@ void DataLogger::ApplySettings(const DSaveSettings& settings)
 {
     Settings = settings;
     Settings.DSaveInterval = std::max<int32_t>(1, Settings.DSaveInterval);
-    if (Settings.DSaveFolder.isEmpty())
-        Settings.DSaveFolder = ProgramFolder();
     emit settingsChanged();
 }
 

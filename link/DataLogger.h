@@ -62,7 +62,9 @@ public:
     // settings. Returns whether the file was read.
     bool LoadSaveSettings();
     // Puts new settings into effect at the next tick (the data-save dialog's
-    // OK) and announces them.
+    // OK) and announces them. Their folder is never empty: the dialog refuses
+    // an empty one, and settings read from the file have the program folder
+    // for an empty line.
     void ApplySettings(const DSaveSettings& settings);
     DSaveLabelTexts Labels() const { return DSaveLabels(Settings); }
 

@@ -5,7 +5,6 @@
 #include "link/frmDSave_Folder.h"
 #include "platform/MessageBox.h"
 #include "platform/NumberText.h"
-#include "platform/ProgramFolder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -105,8 +104,8 @@ void frmZT_Set_DSave::Form_Load()
         cmbSave->setCurrentText(lines->at(0));
         txtSaveInterval->setText(lines->at(1));
         cmbUnit->setCurrentText(lines->at(2));
-        // An empty line is the program folder, where the logger writes then.
-        lblFolder->setText(lines->at(3).isEmpty() ? ProgramFolder() : lines->at(3));
+        // The folder as the logger takes it (an empty line is the program folder).
+        lblFolder->setText(SaveSettingsFromLines(*lines).DSaveFolder);
         txtFName->setText(lines->at(4));
         chbDSaveF->setChecked(WholeNumberText(lines->at(5)) == 1);
         txtDayHH->setText(lines->at(6));
