@@ -107,13 +107,8 @@ void BuildFullTable(Grid& g)
 // Back colours of bits first..first+count-1 of a word, from column col on.
 void ColourBits(Grid& g, int row, int col, int32_t word, int count, OleColor set)
 {
-    for (int b = 0; b < count; ++b) {
-        const OleColor colour = BitSet(word, b) ? set : kBitClear;
-        // Most bits stay as they were from one tick to the next; an unchanged
-        // cell is not repainted.
-        if (g.BackColor(row, col + b) != colour)
-            g.SetBackColor(row, col + b, colour);
-    }
+    for (int b = 0; b < count; ++b)
+        g.SetBackColor(row, col + b, BitSet(word, b) ? set : kBitClear);
 }
 
 } // namespace

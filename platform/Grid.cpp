@@ -101,7 +101,10 @@ void Grid::SetBackColor(int row, int col, OleColor color)
 {
     if (!inside(row, col))
         return;
-    cells_[size_t(row)][size_t(col)].back = color;
+    Cell& c = cells_[size_t(row)][size_t(col)];
+    if (c.back == color)
+        return;
+    c.back = color;
     cellChanged(row, col);
 }
 

@@ -32,7 +32,8 @@ public:
     void SetText(int row, int col, const QString& text);
 
     // Back colour of a cell; a cell never painted has none (the view shows
-    // the row's odd/even colour or the default).
+    // the row's odd/even colour or the default). Setting the colour a cell
+    // already has, like setting the text it already shows, repaints nothing.
     std::optional<OleColor> BackColor(int row, int col) const;
     void SetBackColor(int row, int col, OleColor color);
     std::optional<OleColor> ForeColor(int row, int col) const;

@@ -9,6 +9,7 @@
 #include "platform/GridView.h"
 
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -204,6 +205,27 @@ TEST(MultiTable, InputsAndRelays)
         EXPECT_EQ(g.BackColor(3, MultiCol::Relay + b), 0xFFFFFFu);
     }
     EXPECT_FALSE(g.BackColor(3, MultiCol::Relay + 6));
+}
+
+TEST(MultiTable, ARefreshOfTheSameWordsRepaintsNothing)
+{
+    Tables t;
+    t.Mon(2, MonitorCol::SdDi, "33");
+    t.Mon(2, MonitorCol::Alarm1to4, "16");
+    Grid g;
+    BuildMultiTable(g, MultiTable::Full);
+    RefreshMultiTable(g, t.prog->Tables, MultiTable::Full);
+    QSignalSpy cells(&g, &Grid::dataChanged);
+    RefreshMultiTable(g, t.prog->Tables, MultiTable::Full);
+    EXPECT_EQ(cells.count(), 0);
+
+    t.Mon(2, MonitorCol::SdDi, "1"); // input 6 goes off: that one cell
+    RefreshMultiTable(g, t.prog->Tables, MultiTable::Full);
+    ASSERT_EQ(cells.count(), 1);
+    const QModelIndex i = cells.at(0).at(0).toModelIndex();
+    EXPECT_EQ(i.row() + 1, 2);
+    EXPECT_EQ(i.column() + 1, MultiCol::Di + 5);
+    EXPECT_EQ(g.BackColor(2, MultiCol::Di + 5), 0xFFFFFFu);
 }
 
 TEST(MultiTable, AnEmptyDeviceListLeavesNoRows)
