@@ -4,6 +4,7 @@
 #include "common/ModbusRtu.h"
 #include "common/RegularFile.h"
 #include "platform/NumberText.h"
+#include "platform/SystemReason.h"
 
 #include <QFile>
 #include <algorithm>
@@ -277,7 +278,6 @@ void LogDataReader::Close()
 }
 
 namespace {
-QString SystemReason(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
 // Reads exactly n bytes at offset; a short read (the file shrank) is an error.
 bool ReadExactly(int fd, char* into, qint64 n, qint64 offset, QString& reason)

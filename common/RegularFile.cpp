@@ -1,8 +1,9 @@
 #include "common/RegularFile.h"
 
+#include "platform/SystemReason.h"
+
 #include <QFile>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,7 +15,6 @@ int refuse(QString* reason, const QString& why)
         *reason = why;
     return -1;
 }
-QString systemText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 const QString kNotRegular = QString::fromLatin1(kNotRegularFileText);
 
 // The descriptor, or -1 with the reason; *notRegular tells the refusal of
@@ -38,11 +38,11 @@ int openRegular(const QString& path, RegularFileMode mode, QString* reason, bool
     flags |= mode == RegularFileMode::ReadOnly ? O_RDONLY : (O_RDWR | O_CREAT);
     const int fd = ::open(name.constData(), flags, 0666);
     if (fd < 0)
-        return refuse(reason, systemText(errno));
+        return refuse(reason, SystemReason(errno));
     if (::fstat(fd, &st) != 0) {
         const int err = errno;
         ::close(fd);
-        return refuse(reason, systemText(err));
+        return refuse(reason, SystemReason(err));
     }
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);

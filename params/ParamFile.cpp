@@ -4,13 +4,13 @@
 #include "params/ParamConvert.h"
 #include "params/ParamRecord.h"
 #include "platform/MessageBox.h"
+#include "platform/SystemReason.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -116,7 +116,7 @@ bool SaveCfgFile(const QString& path, ParamRecord& record, const Grid& sprdP, co
     const int err = writeReplacing(path, record.Image());
     if (err == 0)
         return true;
-    MsgBox(QStringLiteral("[%1]%2").arg(err).arg(QString::fromLocal8Bit(std::strerror(err))),
+    MsgBox(QStringLiteral("[%1]%2").arg(err).arg(SystemReason(err)),
            MsgBoxStyle::OkOnly, QString(), parent);
     return false;
 }

@@ -1,5 +1,7 @@
 #include "platform/ReplacingFile.h"
 
+#include "platform/SystemReason.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
@@ -10,15 +12,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-
-QString SystemReason(int err)
-{
-    return QString::fromLocal8Bit(std::strerror(err));
-}
-
-} // namespace
 
 ReplacingFile::ReplacingFile(const QString& target, std::size_t lineMax, std::size_t bufferSize)
     : target_(target)
