@@ -833,24 +833,24 @@ void frmZT640_GView::writeScale(int channel, double low, double high)
     UpdateChannelAxisLabels(channel);
 }
 
-void frmZT640_GView::btnZoomOut_Click()
+void frmZT640_GView::showZoomLevel()
 {
-    if (!Zoom.Pop())
-        return;
     const ZoomHistory::Level level = Zoom.Current();
     for (int k = 1; k <= kViewerChannels; ++k)
         writeScale(k, level.low[size_t(k - 1)], level.high[size_t(k - 1)]);
     DrawCurves();
 }
 
+void frmZT640_GView::btnZoomOut_Click()
+{
+    if (Zoom.Pop())
+        showZoomLevel();
+}
+
 void frmZT640_GView::btnZoomReset_Click()
 {
-    if (!Zoom.PopAll())
-        return;
-    const ZoomHistory::Level level = Zoom.Current();
-    for (int k = 1; k <= kViewerChannels; ++k)
-        writeScale(k, level.low[size_t(k - 1)], level.high[size_t(k - 1)]);
-    DrawCurves();
+    if (Zoom.PopAll())
+        showZoomLevel();
 }
 
 // ---------------------------------------------------------------- read-out

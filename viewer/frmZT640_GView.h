@@ -160,6 +160,8 @@ private:
     void hideReadOut();
     // Writes a scale into row k's Min and Max, rounded to its DP.
     void writeScale(int channel, double low, double high);
+    // Every scale and the curves as the current zoom level has them.
+    void showZoomLevel();
     // The numbers of channel k's bottom and top scale labels.
     double scaleLow(int channel) const;
     double scaleHigh(int channel) const;
