@@ -247,7 +247,6 @@ void frmZT640_GView::Form_Load()
         startFailed_ = true;
         return;
     }
-    sprdCHGrid->SetText(0, 0, QStringLiteral("CH"));
     for (int n = 0; n < kViewerChannels; ++n) {
         ChannelEnabled[size_t(n)] = true;
         ScaleVisible[size_t(n)] = true;
@@ -259,15 +258,12 @@ void frmZT640_GView::Form_Load()
             SelectedMC_ID = id;
     }
     LoadChartColors();
-    ArrangeChannelAxes();
-    if (SelectedMC_ID.isEmpty()) {
-        for (int i = 0; i < ChartPanel::kTimeLabels; ++i)
-            Picture1->XLabel[size_t(i)] = QString::number(i);
-    } else {
+    // The time labels read 0 to 10 from the panel's start until a device's
+    // range is shown.
+    if (!SelectedMC_ID.isEmpty())
         tmrRefreshRange.start();
-    }
     for (int n = 1; n <= kViewerChannels; ++n)
-        UpdateChannelAxisLabels(n);
+        UpdateChannelAxisLabels(n); // each arranges the axes
 }
 
 void frmZT640_GView::Form_Unload()
