@@ -7,7 +7,8 @@ class QWidget;
 
 // Parameter files (*.CFG): the 3,032-byte ParamRecord image alone, no header.
 // The open and save dialogs' filter, in the dialogs' "caption(patterns)" form.
-inline constexpr const char* kCfgFileFilter = "ZT640 Config Files(*.CFG)";
+// Files written elsewhere may carry the extension in lower case.
+inline constexpr const char* kCfgFileFilter = "ZT640 Config Files(*.CFG *.cfg)";
 
 // Reads at most the first 3,032 bytes of the file; only when it holds that
 // many does its image replace the record, and the grids then show it

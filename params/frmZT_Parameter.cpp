@@ -95,12 +95,6 @@ void showCached(const ParamKey& k, const QString& cached, Grid& grid, int row, i
     }
 }
 
-QString cfgFilter()
-{
-    // Files written elsewhere may carry the extension in lower case.
-    return QStringLiteral("ZT640 Config Files(*.CFG *.cfg)");
-}
-
 } // namespace
 
 ParamPageChoice CommonPageFor(int col, int row)
@@ -311,7 +305,8 @@ QString startFolder(const QString& current)
 
 void frmZT_Parameter::btnOpen_Click()
 {
-    const QString path = FileDialog({FileDialogKind::Open, QString(), startFolder(lblFName->text()), cfgFilter()}, this);
+    const QString path = FileDialog(
+        {FileDialogKind::Open, QString(), startFolder(lblFName->text()), QString::fromLatin1(kCfgFileFilter)}, this);
     if (path.isEmpty())
         return;
     // The name changes only once the file has loaded: a refused file must not
@@ -322,7 +317,7 @@ void frmZT_Parameter::btnOpen_Click()
 
 QString frmZT_Parameter::askSavePath(const QString& proposed)
 {
-    FileDialogCall call{FileDialogKind::Save, QString(), proposed, cfgFilter()};
+    FileDialogCall call{FileDialogKind::Save, QString(), proposed, QString::fromLatin1(kCfgFileFilter)};
     call.confirmOverwrite = false; // asked below, where it can be answered
     QString path = FileDialog(call, this);
     if (path.isEmpty())
