@@ -46,7 +46,6 @@ public:
     {
     }
     void Add(ChoiceButton* b) { buttons_.push_back(b); }
-    int Count() const { return int(buttons_.size()); }
     ChoiceButton* operator[](int index) const { return buttons_.at(size_t(index)); }
 
     // The chosen button green, every other one of the set button face.

@@ -154,7 +154,6 @@ QStringList Database::UserTables(bool* ok)
 }
 
 int64_t Database::LastInsertId() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
-int Database::Changes() const { return db_ ? sqlite3_changes(db_) : 0; }
 
 // ---- Statement ----------------------------------------------------------------
 
@@ -264,13 +263,6 @@ bool Statement::Reset()
     // at the step already.
     sqlite3_reset(stmt_);
     return true;
-}
-
-bool Statement::ClearBindings()
-{
-    if (!stmt_)
-        return check(SQLITE_MISUSE);
-    return check(sqlite3_clear_bindings(stmt_));
 }
 
 int Statement::ColumnCount() const { return stmt_ ? sqlite3_column_count(stmt_) : 0; }

@@ -71,10 +71,8 @@ public:
     QStringList UserTables(bool* ok = nullptr);
 
     int64_t LastInsertId() const;
-    int Changes() const;
 
     const DbError& LastError() const { return error_; }
-    void ClearError() { error_ = DbError(); }
 
     sqlite3* Handle() const { return db_; }
 
@@ -119,7 +117,6 @@ public:
     StepResult Step();
     // Ready for the next run; the bound values are kept.
     bool Reset();
-    bool ClearBindings();
 
     int ColumnCount() const;
     bool ColumnIsNull(int column) const;
