@@ -2,6 +2,7 @@
 
 #include "params/ChannelPalette.h"
 #include "params/InputTypes.h"
+#include "params/SettingsPageRules.h"
 #include "platform/NumberText.h"
 
 #include <QStringList>
@@ -88,16 +89,6 @@ std::optional<int32_t> CellWord(const QString& text)
     return int32_t(v);
 }
 
-QString ThreeDigitText(int64_t value)
-{
-    QString digits = IntText(value);
-    const bool negative = digits.startsWith(QLatin1Char('-'));
-    if (negative)
-        digits.remove(0, 1);
-    digits = digits.rightJustified(3, QLatin1Char('0'));
-    return negative ? QLatin1Char('-') + digits : digits;
-}
-
 SelectedRecorderSnapshot ReadSelectedRecorderSnapshot(const LiveTables& tables, int selectedIndex,
                                                       std::array<QString, mdlMonitor::kChannels>& chFormat)
 {
@@ -166,9 +157,9 @@ SelectedRecorderSnapshot ReadSelectedRecorderSnapshot(const LiveTables& tables, 
     const float used = float(LeadingNumber(cell(MonitorCol::SdcUsed)));
     const float ratio = used / total * 100.0f;
     if (total != 0.0f && std::isfinite(ratio))
-        s.sdcRatio = ThreeDigitText(RoundHalfEven(ratio));
+        s.sdcRatio = ZeroPadded(RoundHalfEven(ratio), 3);
     if (const std::optional<int32_t> memory = CellWord(cell(MonitorCol::IntMemoryUsed)))
-        s.memRatio = ThreeDigitText(*memory);
+        s.memRatio = ZeroPadded(*memory, 3);
 
     // 10. Values.
     for (int ch = 0; ch < kMonitorChannels; ++ch) {

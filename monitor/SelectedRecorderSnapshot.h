@@ -98,8 +98,6 @@ OleColor ChannelColourOf(const QString& colorCell);
 // A status word of a cell: its number rounded half to even; none when that
 // lies outside the 32-bit range.
 std::optional<int32_t> CellWord(const QString& text);
-// A whole number with at least three digits ("005", "100", "-005").
-QString ThreeDigitText(int64_t value);
 
 // ---- the snapshot ------------------------------------------------------
 

@@ -1,6 +1,7 @@
 // The selected-recorder snapshot over cache and monitor rows, without a window.
 #include "link/LiveTables.h"
 #include "monitor/SelectedRecorderSnapshot.h"
+#include "params/SettingsPageRules.h"
 #include "platform/NumberText.h"
 
 #include <gtest/gtest.h>
@@ -273,11 +274,12 @@ TEST(Snapshot, HugeValuesStayBounded)
 
 TEST(Snapshot, ThreeDigitTexts)
 {
-    EXPECT_EQ(ThreeDigitText(5), "005");
-    EXPECT_EQ(ThreeDigitText(100), "100");
-    EXPECT_EQ(ThreeDigitText(1234), "1234");
-    EXPECT_EQ(ThreeDigitText(-5), "-005");
-    EXPECT_EQ(ThreeDigitText(0), "000");
+    // The card and memory ratios: whole numbers of at least three digits.
+    EXPECT_EQ(ZeroPadded(5, 3), "005");
+    EXPECT_EQ(ZeroPadded(100, 3), "100");
+    EXPECT_EQ(ZeroPadded(1234, 3), "1234");
+    EXPECT_EQ(ZeroPadded(-5, 3), "-005");
+    EXPECT_EQ(ZeroPadded(0, 3), "000");
 }
 
 } // namespace
