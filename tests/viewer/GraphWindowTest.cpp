@@ -13,8 +13,7 @@ namespace {
 
 const QString kTitle = QStringLiteral("ZT640_GView");
 
-// A folder with one device whose samples every 10 s from 10:00:00 to
-// 10:10:00 carry channel k's value 10 k + i % 7.
+// A folder with the device "Boiler" (AddBoilerDevice).
 struct Loaded : ::testing::Test {
     ViewerFolder folder;
     qint64 device = 0;
@@ -22,17 +21,9 @@ struct Loaded : ::testing::Test {
     void SetUp() override
     {
         ASSERT_TRUE(folder.ok());
-        device = folder.AddDevice(QStringLiteral("Boiler"));
-        file = folder.AddFile(device, QStringLiteral("A.ZTD"), QStringLiteral("2010-06-15 10:00:00"),
-                              QStringLiteral("2010-06-15 10:10:00"));
-        folder.AddChannels(file, {{1, "Temp", 1, 100, 0, "C"},
-                                  {2, "Press", 2, 10, 0, "bar"},
-                                  {3, "Flow", 0, 50, -50, "l"},
-                                  {4, "Level", 1, 100, 0, "%"},
-                                  {5, "Speed", 1, 1000, 0, "rpm"},
-                                  {6, "Volt", 3, 5, 0, "V"}});
-        folder.AddSeries(file, QStringLiteral("2010-06-15 10:00:00"), 61, 10,
-                         [](int i, int k) { return QString::number(10 * k + i % 7); });
+        const BoilerDevice boiler = AddBoilerDevice(folder);
+        device = boiler.device;
+        file = boiler.file;
     }
 };
 

@@ -119,6 +119,30 @@ private:
     Database db_;
 };
 
+// The device "Boiler" with one file A.ZTD of six channels (Temp, Press, Flow,
+// Level, Speed, Volt) and 61 samples every 10 s from 2010-06-15 10:00:00 to
+// 10:10:00, channel k's value 10 k + i % 7.
+struct BoilerDevice {
+    qint64 device = 0;
+    qint64 file = 0;
+};
+inline BoilerDevice AddBoilerDevice(ViewerFolder& folder)
+{
+    BoilerDevice b;
+    b.device = folder.AddDevice(QStringLiteral("Boiler"));
+    b.file = folder.AddFile(b.device, QStringLiteral("A.ZTD"), QStringLiteral("2010-06-15 10:00:00"),
+                            QStringLiteral("2010-06-15 10:10:00"));
+    folder.AddChannels(b.file, {{1, "Temp", 1, 100, 0, "C"},
+                                {2, "Press", 2, 10, 0, "bar"},
+                                {3, "Flow", 0, 50, -50, "l"},
+                                {4, "Level", 1, 100, 0, "%"},
+                                {5, "Speed", 1, 1000, 0, "rpm"},
+                                {6, "Volt", 3, 5, 0, "V"}});
+    folder.AddSeries(b.file, QStringLiteral("2010-06-15 10:00:00"), 61, 10,
+                     [](int i, int k) { return QString::number(10 * k + i % 7); });
+    return b;
+}
+
 // The graph window in a program folder, with every message box answered.
 struct ViewerWindow {
     MsgBoxRecorder boxes;
