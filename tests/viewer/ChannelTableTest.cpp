@@ -1,6 +1,7 @@
 #include "viewer/ChannelTable.h"
 
 #include "platform/GridView.h"
+#include "tests/viewer/PixelCount.h"
 #include "tests/viewer/ViewerTestSupport.h"
 
 #include <QFile>
@@ -88,14 +89,6 @@ struct Table : ::testing::Test {
         folder.AddSeries(file, QStringLiteral("2010-06-15 10:00:00"), 7, 10,
                          [](int, int k) { return QString::number(10 * k); });
     }
-    int Count(const QImage& img, QRgb colour)
-    {
-        int n = 0;
-        for (int y = 0; y < img.height(); ++y)
-            for (int x = 0; x < img.width(); ++x)
-                n += img.pixel(x, y) == colour;
-        return n;
-    }
 };
 
 } // namespace
@@ -121,8 +114,8 @@ TEST_F(Table, TheKeptTableReplacesTheDatabaseRowsAndItsEnableBoxesDecide)
     EXPECT_TRUE(w->ChannelEnabled[2]);
     EXPECT_EQ(w->Picture1->Channel[2].NumberLeft, 1320 + 480);
     w->btnLoad_Click();
-    EXPECT_EQ(Count(w->Picture1->Curves, ToQColor(ChannelTable::DesignColour(2)).rgb()), 0);
-    EXPECT_GT(Count(w->Picture1->Curves, ToQColor(ChannelTable::DesignColour(3)).rgb()), 0);
+    EXPECT_EQ(CountPixels(w->Picture1->Curves, ToQColor(ChannelTable::DesignColour(2)).rgb()), 0);
+    EXPECT_GT(CountPixels(w->Picture1->Curves, ToQColor(ChannelTable::DesignColour(3)).rgb()), 0);
 }
 
 TEST_F(Table, TypingMaxRelabelsAndRedrawsTypingDPOnlyRelabelsAndLeavingUntouchedSavesNothing)
@@ -186,9 +179,9 @@ TEST_F(Table, AChosenColourIsKeptAndTakesTheCurveAtTheNextRedraw)
               QByteArray("1,") + QByteArray::number(teal) + "\r");
     // The label keeps its colour; the curve changes at the next redraw.
     EXPECT_EQ(w->Picture1->Channel[0].Colour, ChannelTable::DesignColour(1));
-    EXPECT_EQ(Count(w->Picture1->Curves, ToQColor(teal).rgb()), 0);
+    EXPECT_EQ(CountPixels(w->Picture1->Curves, ToQColor(teal).rgb()), 0);
     w->DrawCurves();
-    EXPECT_GT(Count(w->Picture1->Curves, ToQColor(teal).rgb()), 0);
+    EXPECT_GT(CountPixels(w->Picture1->Curves, ToQColor(teal).rgb()), 0);
 
     // The next start takes the colour everywhere.
     ViewerWindow again;
@@ -203,10 +196,10 @@ TEST_F(Table, UntickingAChannelRemovesItsCurveAndSavesTheTable)
     w.Choose(QStringLiteral("Boiler"), device);
     w->btnLoad_Click();
     const QRgb c3 = ToQColor(ChannelTable::DesignColour(3)).rgb();
-    ASSERT_GT(Count(w->Picture1->Curves, c3), 0);
+    ASSERT_GT(CountPixels(w->Picture1->Curves, c3), 0);
     w->sprdCHGrid->setData(w->sprdCHGrid->index(2, 0), Qt::Unchecked, Qt::CheckStateRole);
     EXPECT_FALSE(w->ChannelEnabled[2]);
-    EXPECT_EQ(Count(w->Picture1->Curves, c3), 0);
+    EXPECT_EQ(CountPixels(w->Picture1->Curves, c3), 0);
     EXPECT_FALSE(w->Picture1->Channel[2].ScaleShown);
     ChannelTable saved;
     ASSERT_TRUE(LoadChannelTable(saved));
@@ -215,7 +208,7 @@ TEST_F(Table, UntickingAChannelRemovesItsCurveAndSavesTheTable)
     w->lblCH_No_Click(0);
     EXPECT_FALSE(w->Picture1->Channel[0].ScaleShown);
     w->sprdCHGrid->setData(w->sprdCHGrid->index(2, 0), Qt::Checked, Qt::CheckStateRole);
-    EXPECT_GT(Count(w->Picture1->Curves, c3), 0);
+    EXPECT_GT(CountPixels(w->Picture1->Curves, c3), 0);
     EXPECT_TRUE(w->Picture1->Channel[0].ScaleShown);
 }
 

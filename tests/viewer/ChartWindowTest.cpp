@@ -1,6 +1,7 @@
 #include "viewer/ChartGeometry.h"
 #include "viewer/CurveRenderer.h"
 
+#include "tests/viewer/PixelCount.h"
 #include "tests/viewer/ViewerTestSupport.h"
 
 #include <QTest>
@@ -87,11 +88,7 @@ TEST_F(Chart_, AMissingValueBreaksTheCurveAndAValueAboveTheScaleIsCutAtTheTop)
     const QRgb c1 = Rgb(ChannelTable::DesignColour(1));
     const QRgb c2 = Rgb(ChannelTable::DesignColour(2));
     const QRgb c3 = Rgb(ChannelTable::DesignColour(3));
-    int count2 = 0;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            count2 += img.pixel(x, y) == c2;
-    EXPECT_EQ(count2, 0);
+    EXPECT_EQ(CountPixels(img, c2), 0);
     EXPECT_EQ(Curve(w, 3300, Chart::ValueToY(60, 0, 100)), c1);
     EXPECT_EQ(Curve(w, 9900, Chart::ValueToY(80, 0, 100)), c1);
     for (int x = 3450; x < 9900; x += 150)

@@ -1,6 +1,8 @@
 #include "viewer/ChartGeometry.h"
 #include "viewer/CurveRenderer.h"
 
+#include "tests/viewer/PixelCount.h"
+
 #include <gtest/gtest.h>
 #include <random>
 
@@ -30,15 +32,6 @@ CurveSpec Spec(double fromSeconds, double toSeconds, int width = 1)
 QRgb PixelAt(const QImage& image, int xTwips, int yTwips)
 {
     return image.pixel(Chart::Pixels(xTwips), Chart::Pixels(yTwips));
-}
-
-int CountPixels(const QImage& image, QRgb colour)
-{
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            n += image.pixel(x, y) == colour;
-    return n;
 }
 
 // A value per sample of channel 1, the other channels without values.

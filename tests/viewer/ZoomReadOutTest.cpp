@@ -1,5 +1,6 @@
 #include "viewer/ChartGeometry.h"
 
+#include "tests/viewer/PixelCount.h"
 #include "tests/viewer/ViewerTestSupport.h"
 
 #include <QMouseEvent>
@@ -373,11 +374,7 @@ TEST_F(ZoomBase, AFlatScaleDrawsNoCurveAndNoMarkerButWritesTheValue)
     W().DrawCurves();
     const QImage& img = W().Picture1->Curves;
     const QRgb red = ToQColor(ChannelTable::DesignColour(1)).rgb();
-    int count = 0;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            count += img.pixel(x, y) == red;
-    EXPECT_EQ(count, 0);
+    EXPECT_EQ(CountPixels(img, red), 0);
     W().chbViewPoint->setChecked(true);
     W().PlotMouseDown(1100, 3000);
     EXPECT_FALSE(W().Picture1->Channel[0].MarkerShown);
