@@ -17,12 +17,19 @@ struct mdlMonitor {
 
     std::array<QString, kChannels> ChFormat; // "0", "0.0", "0.00" ...
     // TrendData(ch, n): channel ch + 1 at sample n of the current cycle.
-    std::vector<float> TrendData = std::vector<float>(size_t(kChannels) * kTrendSlots, 0.0f);
+    // Empty until first used (the first sample stored), then every slot of
+    // every channel, a slot never stored holding 0.
+    std::vector<float> TrendData;
     int32_t TrendCount = 0; // newest sample, 0 = none yet
     std::array<bool, kChannels> ChTraceOn{}; // the trend window draws channel ch + 1
 
-    float& Trend(int ch, int n) { return TrendData[size_t(ch) * kTrendSlots + size_t(n)]; }
-    float Trend(int ch, int n) const { return TrendData[size_t(ch) * kTrendSlots + size_t(n)]; }
+    float& Trend(int ch, int n)
+    {
+        if (TrendData.empty())
+            TrendData.assign(size_t(kChannels) * kTrendSlots, 0.0f);
+        return TrendData[size_t(ch) * kTrendSlots + size_t(n)];
+    }
+    float Trend(int ch, int n) const { return TrendData.empty() ? 0.0f : TrendData[size_t(ch) * kTrendSlots + size_t(n)]; }
 };
 
 // The program-wide set of ZT640: the link variables, the main module's values
