@@ -89,6 +89,14 @@ std::optional<int32_t> CellWord(const QString& text)
     return int32_t(v);
 }
 
+std::optional<int32_t> RoundedInt32(double value)
+{
+    if (!std::isfinite(value) || value < double(std::numeric_limits<int32_t>::min())
+        || value > double(std::numeric_limits<int32_t>::max()))
+        return std::nullopt;
+    return int32_t(RoundHalfEven(value));
+}
+
 SelectedRecorderSnapshot ReadSelectedRecorderSnapshot(const LiveTables& tables, int selectedIndex,
                                                       std::array<QString, mdlMonitor::kChannels>& chFormat)
 {

@@ -98,6 +98,9 @@ OleColor ChannelColourOf(const QString& colorCell);
 // A status word of a cell: its number rounded half to even; none when that
 // lies outside the 32-bit range.
 std::optional<int32_t> CellWord(const QString& text);
+// A number rounded half to even, as the windows place and fill their
+// elements; none when it is not finite or lies outside the 32-bit range.
+std::optional<int32_t> RoundedInt32(double value);
 
 // ---- the snapshot ------------------------------------------------------
 

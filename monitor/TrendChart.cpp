@@ -6,7 +6,6 @@
 #include <QLine>
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 using namespace Trend;
 
@@ -14,13 +13,7 @@ std::optional<int> Trend::ValueY(double value, double max, double min, int heigh
 {
     if (max == min)
         return std::nullopt;
-    const double y = height - (value - min) / (max - min) * height;
-    if (!std::isfinite(y) || y < double(std::numeric_limits<int>::min()) || y > double(std::numeric_limits<int>::max()))
-        return std::nullopt;
-    const int64_t r = RoundHalfEven(y);
-    if (r < std::numeric_limits<int>::min() || r > std::numeric_limits<int>::max())
-        return std::nullopt;
-    return int(r);
+    return RoundedInt32(height - (value - min) / (max - min) * height);
 }
 
 int Trend::PixelX(int x)

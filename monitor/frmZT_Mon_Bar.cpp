@@ -1,10 +1,9 @@
 #include "monitor/frmZT_Mon_Bar.h"
 
+#include "monitor/TrendChart.h"
 #include "platform/NumberText.h"
 
 #include <QLabel>
-#include <cmath>
-#include <limits>
 
 namespace {
 
@@ -22,14 +21,10 @@ QLabel* Label(QWidget* parent, const QRect& twips, const QString& caption, Qt::A
 
 std::optional<BarPlace> BarPlacement(float value, float max, float min, int H)
 {
-    if (max == min)
+    const std::optional<int> top = Trend::ValueY(value, max, min, H);
+    if (!top)
         return std::nullopt;
-    const double fraction = (double(value) - min) / (double(max) - min);
-    const double top = H - fraction * H;
-    if (!std::isfinite(top) || top < double(std::numeric_limits<int32_t>::min())
-        || top > double(std::numeric_limits<int32_t>::max()))
-        return std::nullopt;
-    BarPlace place{int(RoundHalfEven(top)), std::nullopt};
+    BarPlace place{*top, std::nullopt};
     if (int64_t(H) - place.top >= 0)
         place.height = H - place.top;
     return place;

@@ -5,8 +5,6 @@
 #include "platform/XProgressBar.h"
 
 #include <QLabel>
-#include <cmath>
-#include <limits>
 
 namespace {
 
@@ -38,11 +36,7 @@ std::optional<int> TextBarValue(const QString& shownValue, float hi, float lo)
     if (hi == lo)
         return std::nullopt;
     const double value = float(LeadingNumber(shownValue));
-    const double percent = (value - lo) / (double(hi) - lo) * 100.0;
-    if (!std::isfinite(percent) || percent < double(std::numeric_limits<int32_t>::min())
-        || percent > double(std::numeric_limits<int32_t>::max()))
-        return std::nullopt;
-    return int(RoundHalfEven(percent));
+    return RoundedInt32((value - lo) / (double(hi) - lo) * 100.0);
 }
 
 frmZT_Mon_Text::frmZT_Mon_Text(ZtProgram& program, QWidget* parent)
