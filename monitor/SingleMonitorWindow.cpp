@@ -126,19 +126,25 @@ void SingleMonitorWindow::btnClose_Click()
     accept();
 }
 
-void SingleMonitorWindow::LoadIcon(QLabel* picture, const QString& file, QString& shownFile)
+void SingleMonitorWindow::LoadIcon(QLabel* picture, const QString& file, ShownIcon& shown)
 {
     const QString path = ProgramPath(file);
-    if (!QFileInfo(path).isFile()) {
+    const QFileInfo info(path);
+    if (!info.isFile()) {
         picture->setPixmap(QPixmap());
-        shownFile.clear();
+        shown = ShownIcon{};
         return;
     }
+    const QDateTime modified = info.lastModified();
+    const qint64 size = info.size();
+    if (!shown.file.isEmpty() && shown.file == file && shown.path == path && shown.modified == modified
+        && shown.size == size)
+        return;
     QPixmap pixmap(path);
     if (pixmap.isNull())
         return;
     picture->setPixmap(pixmap.scaled(picture->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    shownFile = file;
+    shown = ShownIcon{file, path, modified, size};
 }
 
 void SingleMonitorWindow::ShowStatus(const SelectedRecorderSnapshot& s)
@@ -149,7 +155,7 @@ void SingleMonitorWindow::ShowStatus(const SelectedRecorderSnapshot& s)
     if (s.time && lblSysTime->text() != *s.time)
         lblSysTime->setText(*s.time);
     if (s.anyAlarm) {
-        LoadIcon(imgAlarm, s.alarmIcon, alarmIconFile_);
+        LoadIcon(imgAlarm, s.alarmIcon, alarmIcon_);
         picAlarm->SetBackColor(s.alarmBack);
     }
     for (int i = 0; i < kMonitorChannels; ++i) {
@@ -159,7 +165,7 @@ void SingleMonitorWindow::ShowStatus(const SelectedRecorderSnapshot& s)
         }
     }
     if (s.memoryIcon)
-        LoadIcon(imgSD, *s.memoryIcon, memoryIconFile_);
+        LoadIcon(imgSD, *s.memoryIcon, memoryIcon_);
     if (s.sdcRatio)
         lblSDC_Ratio->setText(*s.sdcRatio);
     if (s.memRatio)

@@ -3,6 +3,7 @@
 #include "monitor/SelectedRecorderSnapshot.h"
 #include "platform/Colour.h"
 
+#include <QDateTime>
 #include <QDialog>
 #include <QRect>
 #include <QTimer>
@@ -54,8 +55,8 @@ public:
     void btnClose_Click();
 
     // The icon file each picture shows (empty: no picture).
-    QString AlarmIconFile() const { return alarmIconFile_; }
-    QString MemoryIconFile() const { return memoryIconFile_; }
+    QString AlarmIconFile() const { return alarmIcon_.file; }
+    QString MemoryIconFile() const { return memoryIcon_.file; }
 
 protected:
     SingleMonitorWindow(ZtProgram& program, const QString& caption, const QString& title, int clientHeightTwips,
@@ -74,10 +75,18 @@ protected:
     ZtProgram& prog_;
 
 private:
+    // The file a picture shows, as it stood when it was loaded.
+    struct ShownIcon {
+        QString file; // as named; empty: no picture
+        QString path;
+        QDateTime modified;
+        qint64 size = -1;
+    };
     // Loads the named icon of the program folder into a picture: a missing
-    // file clears it, a file that is no picture leaves it as it was.
-    static void LoadIcon(QLabel* picture, const QString& file, QString& shownFile);
+    // file clears it, a file that is no picture leaves it as it was, and the
+    // file the picture already shows, unchanged since, is not read again.
+    static void LoadIcon(QLabel* picture, const QString& file, ShownIcon& shown);
 
-    QString alarmIconFile_;
-    QString memoryIconFile_;
+    ShownIcon alarmIcon_;
+    ShownIcon memoryIcon_;
 };

@@ -15,6 +15,8 @@
 #include "tests/support/TestSupport.h"
 
 #include <QAction>
+#include <QDateTime>
+#include <QFile>
 #include <QImage>
 #include <QImageWriter>
 #include <QLabel>
@@ -248,6 +250,40 @@ TEST(SingleWindows, StatusStripAndIcons)
     EXPECT_EQ(w.lblSysDate->text(), "2009-09-09");
     EXPECT_EQ(w.lblSysTime->text(), "03:04:05");
     EXPECT_EQ(w.lblDInput[0]->LeftColor(), 0x00FF00u);
+}
+
+TEST(SingleWindows, AnIconIsReadAgainOnlyWhenItsFileChanged)
+{
+    Rig rig;
+    WriteIcon(rig.folder, kSoundOnIcon);
+    rig.Mon(MonitorCol::Alarm1to4, "1");
+    frmZT_Mon_Text w(*rig.prog);
+    w.tmrDispGraph_Timer();
+    ASSERT_FALSE(w.imgAlarm->pixmap().isNull());
+    const qint64 first = w.imgAlarm->pixmap().cacheKey();
+    w.tmrDispGraph_Timer();
+    EXPECT_EQ(w.imgAlarm->pixmap().cacheKey(), first) << "the same file is not decoded again";
+
+    // The file rewritten (a new modification time): the picture is read again.
+    WriteIcon(rig.folder, kSoundOnIcon);
+    QFile icon(rig.folder.file(kSoundOnIcon));
+    ASSERT_TRUE(icon.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(icon.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    icon.close();
+    w.tmrDispGraph_Timer();
+    EXPECT_FALSE(w.imgAlarm->pixmap().isNull());
+    EXPECT_NE(w.imgAlarm->pixmap().cacheKey(), first);
+    EXPECT_EQ(w.AlarmIconFile(), kSoundOnIcon);
+
+    // Gone: the picture is cleared; back again: shown again.
+    ASSERT_TRUE(QFile::remove(rig.folder.file(kSoundOnIcon)));
+    w.tmrDispGraph_Timer();
+    EXPECT_TRUE(w.imgAlarm->pixmap().isNull());
+    EXPECT_EQ(w.AlarmIconFile(), "");
+    WriteIcon(rig.folder, kSoundOnIcon);
+    w.tmrDispGraph_Timer();
+    EXPECT_FALSE(w.imgAlarm->pixmap().isNull());
+    EXPECT_EQ(w.AlarmIconFile(), kSoundOnIcon);
 }
 
 TEST(SingleWindows, CloseButtonEndsTheWindowAndItsTimer)
