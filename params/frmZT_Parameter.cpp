@@ -6,9 +6,11 @@
 #include "params/ParamGrid.h"
 #include "params/ParamKeys.h"
 #include "params/ParamVocabulary.h"
+#include "params/frmZT_P_ARM_DI.h"
 #include "params/frmZT_P_Channel.h"
 #include "params/frmZT_P_Display.h"
 #include "params/frmZT_P_Main.h"
+#include "params/frmZT_P_System.h"
 #include "platform/MyLabel.h"
 #include "platform/GridView.h"
 #include "platform/MessageBox.h"
@@ -383,12 +385,17 @@ void frmZT_Parameter::OpenPage(const ParamPageChoice& choice)
         ShowModal(page);
         break;
     }
-    case ParamPage::System:
-        ShowSystemPage(*this, choice.tab);
+    case ParamPage::System: {
+        frmZT_P_System page(sprdP, sprdP_CH, this);
+        page.SetTab(choice.tab);
+        ShowModal(page);
         break;
-    case ParamPage::ArmDi:
-        ShowArmDiPage(*this);
+    }
+    case ParamPage::ArmDi: {
+        frmZT_P_ARM_DI page(sprdP, sprdP_CH, [this] { return ChannelCount(); }, this);
+        ShowModal(page);
         break;
+    }
     case ParamPage::None:
         break;
     }

@@ -132,8 +132,3 @@ private:
     LinkEngine* link_ = nullptr;
     bool unloaded_ = false;
 };
-
-// The pages that live beside the editor and are opened by its dispatch.
-// Opens the system page on tab `tab` (0-5) / the alarm and digital-input page, modally.
-void ShowSystemPage(frmZT_Parameter& editor, int tab);
-void ShowArmDiPage(frmZT_Parameter& editor);
