@@ -6,7 +6,6 @@
 
 RowScalePanel::RowScalePanel(int widthTwips, int heightTwips, OleColor back, QWidget* parent)
     : QWidget(parent)
-    , widthTwips_(widthTwips)
     , heightTwips_(heightTwips)
     , back_(back)
 {

@@ -18,7 +18,6 @@ public:
     RowScalePanel(int widthTwips, int heightTwips, OleColor back, QWidget* parent = nullptr);
 
     int HeightTwips() const { return heightTwips_; }
-    int WidthTwips() const { return widthTwips_; }
     // y of tick line k (0..8): height / 10 * (k + 1).
     double TickY(int k) const { return heightTwips_ / 10.0 * (k + 1); }
 
@@ -37,7 +36,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    int widthTwips_;
     int heightTwips_;
     OleColor back_;
     Shape bar_;

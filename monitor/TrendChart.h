@@ -64,7 +64,6 @@ public:
     void Load();
     // The colour of a channel's marker and trace.
     void SetColour(int ch, OleColor colour);
-    OleColor Colour(int ch) const { return colour_[size_t(ch)]; }
     // The displayed range of a channel, as read from its scale captions.
     void SetScale(int ch, Scale scale);
     // One sample per channel (PV_BURNOUT for a burnt-out one); nowText is
@@ -81,7 +80,6 @@ public:
     QString TimeLabel(int k) const { return lblGTime[size_t(k)]; }
     // Top of the channel's marker in twips; none before its first placement.
     std::optional<double> MarkerTop(int ch) const { return markerTop_[size_t(ch)]; }
-    int Count() const { return mon_.TrendCount; }
 
 private:
     void clearPicture();

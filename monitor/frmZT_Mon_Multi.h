@@ -46,8 +46,6 @@ public:
 
     static constexpr int kRefreshMs = 500;
 
-    MultiTable Kind() const { return kind_; }
-
     QPushButton* btnClose = nullptr;
     Grid* sprdMon = nullptr; // the window's own table
     GridView* sprdMonView = nullptr;

@@ -69,7 +69,6 @@ public:
     explicit frmZT_Parameter(ZtProgram& program, LinkEngine* link = nullptr, QWidget* parent = nullptr);
     ~frmZT_Parameter() override;
 
-    ZtProgram& Program() { return prog_; }
     // The channels shown and addressed by the pages: EditorChannels of the
     // program's ChannelCount as it stands now (it follows the polling).
     int ChannelCount() const;
