@@ -14,11 +14,6 @@ namespace {
 
 constexpr int kUnitUser = 5;
 
-bool Bit(int32_t word, int bit)
-{
-    return (uint32_t(word) >> bit) & 1u;
-}
-
 } // namespace
 
 QString ChFormatOf(const QString& fpLocateCell)
@@ -89,6 +84,16 @@ std::optional<int32_t> CellWord(const QString& text)
     return int32_t(v);
 }
 
+bool WordBit(int32_t word, int bit)
+{
+    return (uint32_t(word) >> bit) & 1u;
+}
+
+bool ChannelBurntOut(int32_t word, int channel)
+{
+    return WordBit(word, 2 * (channel - 1)) || WordBit(word, 2 * (channel - 1) + 1);
+}
+
 std::optional<int32_t> RoundedInt32(double value)
 {
     if (!std::isfinite(value) || value < double(std::numeric_limits<int32_t>::min())
@@ -136,7 +141,7 @@ SelectedRecorderSnapshot ReadSelectedRecorderSnapshot(const LiveTables& tables, 
     const std::optional<int32_t> burnout = CellWord(cell(MonitorCol::BurnOut1to6));
     if (burnout) {
         for (int ch = 0; ch < kMonitorChannels; ++ch)
-            s.ch[size_t(ch)].burnout = Bit(*burnout, 2 * ch) || Bit(*burnout, 2 * ch + 1);
+            s.ch[size_t(ch)].burnout = ChannelBurntOut(*burnout, ch + 1);
     }
 
     // 5-6. Any alarm of any channel.
@@ -153,8 +158,8 @@ SelectedRecorderSnapshot ReadSelectedRecorderSnapshot(const LiveTables& tables, 
     const std::optional<int32_t> sdDi = CellWord(cell(MonitorCol::SdDi));
     if (sdDi) {
         for (int i = 0; i < kMonitorChannels; ++i)
-            s.lamps[size_t(i)] = Bit(*sdDi, i) ? kLampOn : kLampOff;
-        if (!Bit(*sdDi, 15))
+            s.lamps[size_t(i)] = WordBit(*sdDi, i) ? kLampOn : kLampOff;
+        if (!WordBit(*sdDi, 15))
             s.memoryIcon = kMemNoCardIcon;
         else
             s.memoryIcon = LeadingNumber(cell(MonitorCol::RecordStatus)) > 0.0 ? kMemRecordingIcon : kMemCardIcon;

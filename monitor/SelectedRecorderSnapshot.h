@@ -98,6 +98,11 @@ OleColor ChannelColourOf(const QString& colorCell);
 // A status word of a cell: its number rounded half to even; none when that
 // lies outside the 32-bit range.
 std::optional<int32_t> CellWord(const QString& text);
+// Bit `bit` (0: the lowest) of a status word.
+bool WordBit(int32_t word, int bit);
+// Whether the burn-out word marks channel `channel` (1-6) burnt out: either
+// of its two bits (2 (channel - 1) and the one above) is set.
+bool ChannelBurntOut(int32_t word, int channel);
 // A number rounded half to even, as the windows place and fill their
 // elements; none when it is not finite or lies outside the 32-bit range.
 std::optional<int32_t> RoundedInt32(double value);

@@ -48,11 +48,6 @@ int32_t Word(const QString& text)
     return CellWord(text).value_or(0);
 }
 
-bool BitSet(int32_t word, int bit)
-{
-    return (uint32_t(word) >> bit) & 1u;
-}
-
 void BuildPvTable(Grid& g)
 {
     g.SetOddEvenRowColor(kOddRows, kEvenRows);
@@ -108,7 +103,7 @@ void BuildFullTable(Grid& g)
 void ColourBits(Grid& g, int row, int col, int32_t word, int count, OleColor set)
 {
     for (int b = 0; b < count; ++b)
-        g.SetBackColor(row, col + b, BitSet(word, b) ? set : kBitClear);
+        g.SetBackColor(row, col + b, WordBit(word, b) ? set : kBitClear);
 }
 
 } // namespace
@@ -145,8 +140,7 @@ void RefreshMultiTable(Grid& grid, const LiveTables& tables, MultiTable kind)
 
         const int32_t burnout = Word(mon.Text(r, MonitorCol::BurnOut1to6));
         for (int ch = 1; ch <= kShownChannels; ++ch) {
-            const bool burnt = BitSet(burnout, 2 * (ch - 1)) || BitSet(burnout, 2 * (ch - 1) + 1);
-            grid.SetText(r, MultiCol::Pv + ch - 1, burnt ? kBurntOut : mon.Text(r, MonitorCol::Pv01 + ch - 1));
+            grid.SetText(r, MultiCol::Pv + ch - 1, ChannelBurntOut(burnout, ch) ? kBurntOut : mon.Text(r, MonitorCol::Pv01 + ch - 1));
         }
         if (kind == MultiTable::PV)
             continue;

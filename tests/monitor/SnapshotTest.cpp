@@ -130,6 +130,21 @@ TEST(Snapshot, BurnOutBitPairs)
     }
 }
 
+TEST(Snapshot, ChannelBurntOutReadsTheChannelsBitPair)
+{
+    EXPECT_FALSE(ChannelBurntOut(0, 1));
+    EXPECT_TRUE(ChannelBurntOut(1, 1));
+    EXPECT_TRUE(ChannelBurntOut(2, 1));
+    EXPECT_FALSE(ChannelBurntOut(4, 1));
+    EXPECT_TRUE(ChannelBurntOut(4, 2));
+    EXPECT_TRUE(ChannelBurntOut(8, 2));
+    EXPECT_TRUE(ChannelBurntOut(2048, 6));
+    EXPECT_FALSE(ChannelBurntOut(4096, 6));
+    EXPECT_TRUE(ChannelBurntOut(-1, 6)); // every bit set
+    EXPECT_TRUE(WordBit(-32768, 15));
+    EXPECT_FALSE(WordBit(32767, 15));
+}
+
 TEST(Snapshot, BurnOutDashesFollowTheFormat)
 {
     const std::pair<const char*, std::optional<QString>> cases[] = {
