@@ -1,5 +1,6 @@
 #include "params/frmZT_P_ARM_DI.h"
 
+#include "params/EditorPageRules.h"
 #include "params/PageControls.h"
 #include "params/ParamGrid.h"
 #include "params/ParamKeys.h"
@@ -287,7 +288,7 @@ int frmZT_P_ARM_DI::ChannelCount() const { return std::max(1, channelCount_ ? ch
 
 int frmZT_P_ARM_DI::Channel() const
 {
-    return int(std::clamp<int64_t>(WholeNumberText(txtCH_No->Text()), 1, kGridChannels));
+    return PageChannel(txtCH_No->Text());
 }
 
 int frmZT_P_ARM_DI::Alarm() const
