@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 
 QLabel* PageCaption(const char* text, QWidget* parent) { return new QLabel(QString::fromLatin1(text), parent); }
 
@@ -20,4 +21,11 @@ MyText* PageEntry(QWidget* parent, int width, Qt::Alignment alignment)
     e->setAlignment(alignment);
     e->setFixedWidth(width);
     return e;
+}
+
+QToolButton* arrow(Qt::ArrowType type, QWidget* parent)
+{
+    auto* b = new QToolButton(parent);
+    b->setArrowType(type);
+    return b;
 }

@@ -2,6 +2,7 @@
 
 #include "params/EditorPageRules.h"
 #include "params/InputTypes.h"
+#include "params/PageControls.h"
 #include "params/ParamGrid.h"
 #include "platform/Grid.h"
 #include "platform/MyLabel.h"
@@ -33,13 +34,6 @@ constexpr int kBetaChannelButton = 0, kBetaConstantButton = 1;
 constexpr int kOffButton = 0, kOnButton = 1;
 
 const QString kOn = QStringLiteral("ON");
-
-QToolButton* arrow(Qt::ArrowType type, QWidget* parent)
-{
-    auto* b = new QToolButton(parent);
-    b->setArrowType(type);
-    return b;
-}
 
 MyLabel* label(const QString& caption, QWidget* parent, int minWidth = 70)
 {

@@ -2,6 +2,7 @@
 
 #include "params/EditorPageRules.h"
 #include "params/InputTypes.h"
+#include "params/PageControls.h"
 #include "params/ParamGrid.h"
 #include "platform/Grid.h"
 #include "platform/MyText.h"
@@ -30,13 +31,6 @@ constexpr Panel kModePanel[] = {kTrendPanel, kTrendPanel, kTextPanel, kNoPanel, 
 int pairIndex(const QString& text, const char* second)
 {
     return text == QLatin1StringView(second) ? 1 : 0;
-}
-
-QToolButton* arrow(Qt::ArrowType type, QWidget* parent)
-{
-    auto* b = new QToolButton(parent);
-    b->setArrowType(type);
-    return b;
 }
 
 } // namespace
