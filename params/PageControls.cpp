@@ -1,5 +1,6 @@
 #include "params/PageControls.h"
 
+#include "params/SettingsPageRules.h"
 #include "platform/MyText.h"
 
 #include <QLabel>
@@ -28,4 +29,10 @@ QToolButton* arrow(Qt::ArrowType type, QWidget* parent)
     auto* b = new QToolButton(parent);
     b->setArrowType(type);
     return b;
+}
+
+QString Check(MyText* entry, const EntryLimits& limits)
+{
+    entry->SetText(CheckEntry(entry->Text(), limits));
+    return entry->Text();
 }

@@ -3,6 +3,7 @@
 #include "common/ModbusRtu.h"
 #include "link/CommLog.h"
 #include "params/ClockPanel.h"
+#include "params/PageControls.h"
 #include "params/SettingsPageRules.h"
 #include "platform/MyText.h"
 #include "platform/NumberText.h"
@@ -157,7 +158,7 @@ void frmZT_DateReserve::ClampEntry(const std::array<MyText*, 6>& row, int field)
 {
     MyText* e = row[size_t(field)];
     if (field != Day) {
-        e->SetText(CheckEntry(e->Text(), FieldLimits(field)));
+        Check(e, FieldLimits(field));
         return;
     }
     if (WholeNumberText(e->Text()) < 1)

@@ -449,12 +449,6 @@ void frmZT_P_ARM_DI::btnDI_RCD_Click(int index)
 
 // ---------------------------------------------------------------- value entries
 
-QString frmZT_P_ARM_DI::Check(MyText* entry, const EntryLimits& limits)
-{
-    entry->SetText(CheckEntry(entry->Text(), limits));
-    return entry->Text();
-}
-
 void frmZT_P_ARM_DI::txtALM_SV_ValueCommitted(int index)
 {
     SetAlarmCell(SV, Check(txtALM_SV[size_t(index)], kSetValue));

@@ -117,8 +117,6 @@ private:
     void StepChannel(bool up);
     void StepType(bool up);
     void StepInput(bool up);
-    // Checks an entry against its limits and returns the text it then shows.
-    static QString Check(MyText* entry, const EntryLimits& limits);
 
     Grid& sprdP_;
     Grid& sprdP_CH_;

@@ -448,26 +448,20 @@ void frmZT_P_System::btnSerialStep_Click(Port port, SerialItem item, bool up)
 
 void frmZT_P_System::txtSaveInterval_ValueCommitted()
 {
-    txtSaveInterval->SetText(CheckEntry(txtSaveInterval->Text(), kRecordPeriod));
-    SetCell(SAVE_PERIOD_TIME, txtSaveInterval->Text());
+    SetCell(SAVE_PERIOD_TIME, Check(txtSaveInterval, kRecordPeriod));
 }
 
 void frmZT_P_System::txtScrSaver_T_ValueCommitted()
 {
-    txtScrSaver_T->SetText(CheckEntry(txtScrSaver_T->Text(), kScreenSaver));
-    SetCell(SCREEN_SAVER_TIME, DashCellText(txtScrSaver_T->Text()));
+    SetCell(SCREEN_SAVER_TIME, DashCellText(Check(txtScrSaver_T, kScreenSaver)));
 }
 
 void frmZT_P_System::txtID_ValueCommitted(Port port)
 {
-    MyText* e = serial[port].txtID;
-    e->SetText(CheckEntry(e->Text(), kMachineAddress));
-    SetCell(SerialFirstRow(port), e->Text());
+    SetCell(SerialFirstRow(port), Check(serial[port].txtID, kMachineAddress));
 }
 
 void frmZT_P_System::txtResT_ValueCommitted(Port port)
 {
-    MyText* e = serial[port].txtResT;
-    e->SetText(CheckEntry(e->Text(), kResponseTime));
-    SetCell(SerialRow(port, ResT), e->Text());
+    SetCell(SerialRow(port, ResT), Check(serial[port].txtResT, kResponseTime));
 }
