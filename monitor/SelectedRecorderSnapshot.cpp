@@ -68,6 +68,15 @@ QString UnitTextOf(const Grid& sprdP_CH, int channel)
     return QStringLiteral("V");
 }
 
+RangeTexts RangeTextsOf(const Grid& sprdP_CH, int channel, const QString& format)
+{
+    RangeTexts r;
+    r.max = FormatWithChFormat(LeadingNumber(sprdP_CH.Text(MonitorRow::DISP_RANGE_MAX, channel)), format);
+    r.min = FormatWithChFormat(LeadingNumber(sprdP_CH.Text(MonitorRow::DISP_RANGE_MIN, channel)), format);
+    r.mid = FormatWithChFormat((LeadingNumber(r.max) + LeadingNumber(r.min)) / 2.0, format);
+    return r;
+}
+
 OleColor ChannelColourOf(const QString& colorCell)
 {
     const double n = LeadingNumber(colorCell);
@@ -116,10 +125,10 @@ SelectedRecorderSnapshot ReadSelectedRecorderSnapshot(const LiveTables& tables, 
         c.format = ChFormatOf(cache.Text(MonitorRow::FP_LOCATE, col));
         chFormat[size_t(ch)] = c.format;
         c.unit = UnitTextOf(cache, col);
-        c.rangeMax = FormatWithChFormat(LeadingNumber(cache.Text(MonitorRow::DISP_RANGE_MAX, col)), c.format);
-        c.rangeMin = FormatWithChFormat(LeadingNumber(cache.Text(MonitorRow::DISP_RANGE_MIN, col)), c.format);
-        // The middle of the range as displayed, so of the rounded limits.
-        c.rangeMid = FormatWithChFormat((LeadingNumber(c.rangeMax) + LeadingNumber(c.rangeMin)) / 2.0, c.format);
+        const RangeTexts range = RangeTextsOf(cache, col, c.format);
+        c.rangeMax = range.max;
+        c.rangeMin = range.min;
+        c.rangeMid = range.mid;
         c.colour = ChannelColourOf(cache.Text(MonitorRow::COLOR, col));
     }
 

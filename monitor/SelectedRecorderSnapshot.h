@@ -92,6 +92,13 @@ std::optional<QString> BurnoutDashes(const QString& format);
 // The unit of a channel: by the number of UNIT_MODE, the channel's own
 // UNIT_NAME text for code 5, "V" for any unknown code.
 QString UnitTextOf(const Grid& sprdP_CH, int channel);
+// A channel's displayed range: DISP_RANGE_MAX and DISP_RANGE_MIN in the
+// format, and the middle of the two numbers as displayed (so of the rounded
+// limits), in the format as well.
+struct RangeTexts {
+    QString max, min, mid;
+};
+RangeTexts RangeTextsOf(const Grid& sprdP_CH, int channel, const QString& format);
 // The palette colour of a COLOR cell: the index's colour for a whole number
 // 0..11, white otherwise.
 OleColor ChannelColourOf(const QString& colorCell);

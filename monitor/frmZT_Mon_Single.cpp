@@ -139,10 +139,8 @@ void frmZT_Mon_Single::Form_Load()
         if (n == 0.0 || n == 1.0 || n == 2.0 || n == 3.0 || n == 4.0)
             format = ChFormatOf(fp);
         lblCH_Unit[size_t(ch)]->setText(UnitTextOf(cache, col));
-        const QString maxText = FormatWithChFormat(LeadingNumber(cache.Text(MonitorRow::DISP_RANGE_MAX, col)), format);
-        const QString minText = FormatWithChFormat(LeadingNumber(cache.Text(MonitorRow::DISP_RANGE_MIN, col)), format);
-        showRange(ch, maxText, minText,
-                  FormatWithChFormat((LeadingNumber(maxText) + LeadingNumber(minText)) / 2.0, format));
+        const RangeTexts range = RangeTextsOf(cache, col, format);
+        showRange(ch, range.max, range.min, range.mid);
     }
     showChart();
 }
