@@ -10,12 +10,6 @@
 #include <cmath>
 #include <limits>
 
-namespace {
-
-constexpr int kUnitUser = 5;
-
-} // namespace
-
 QString ChFormatOf(const QString& fpLocateCell)
 {
     const double n = LeadingNumber(fpLocateCell);
@@ -63,7 +57,7 @@ QString UnitTextOf(const Grid& sprdP_CH, int channel)
         return QStringLiteral("°C");
     if (code == 4.0)
         return QStringLiteral("°F");
-    if (code == double(kUnitUser))
+    if (code == double(kUserUnit))
         return sprdP_CH.Text(MonitorRow::UNIT_NAME, channel);
     return QStringLiteral("V");
 }

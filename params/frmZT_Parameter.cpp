@@ -1,5 +1,6 @@
 #include "params/frmZT_Parameter.h"
 
+#include "link/LiveTables.h"
 #include "params/ChannelPalette.h"
 #include "params/ParamConvert.h"
 #include "params/ParamFile.h"
@@ -32,7 +33,6 @@
 namespace {
 
 constexpr int kRefreshMs = 50;
-constexpr int kOnlineCol = 2; // sprdStatus "Online"
 
 // ---- the dispatch tables --------------------------------------------------
 
@@ -235,7 +235,7 @@ void frmZT_Parameter::Form_Load()
     // Upload and download are offered once per opening, by the selected
     // recorder's Online mark as it stands now.
     const bool online =
-        prog_.Tables.sprdStatus.Text(prog_.Comm.SelectedIndex + 1, kOnlineCol) == QLatin1StringView("OK");
+        prog_.Tables.sprdStatus.Text(prog_.Comm.SelectedIndex + 1, LiveTables::kStatusOnlineCol) == QLatin1StringView("OK");
     btnDownload->SetEnabled(online);
     btnUpload->SetEnabled(online);
 
