@@ -132,7 +132,7 @@ SelectedRecorderSnapshot ReadSelectedRecorderSnapshot(const LiveTables& tables, 
     auto cell = [&](int col) { return mon.Text(row, col); };
 
     // 3. Date and time: the text is a date, one blank and a time.
-    const QString dateTime = cell(MonitorCol::DateTime);
+    const QString dateTime = cell(LiveTables::kMonClockCol);
     if (dateTime.size() > 3) {
         const QStringList pieces = dateTime.split(QLatin1Char(' '));
         s.date = pieces[0];
@@ -186,7 +186,7 @@ SelectedRecorderSnapshot ReadSelectedRecorderSnapshot(const LiveTables& tables, 
             c.valueText = BurnoutDashes(c.format);
             c.valueStore = PV_BURNOUT;
         } else {
-            const double v = LeadingNumber(cell(MonitorCol::Pv01 + ch));
+            const double v = LeadingNumber(cell(LiveTables::kMonFirstPvCol + ch));
             c.valueText = FormatWithChFormat(v, c.format);
             c.valueStore = v;
         }

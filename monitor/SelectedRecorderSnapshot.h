@@ -35,9 +35,9 @@ constexpr int DISP_RANGE_MAX = 21;
 constexpr int DISP_RANGE_MIN = 22;
 } // namespace MonitorRow
 
-// Columns of sprdMon that the windows read.
+// Columns of sprdMon that the windows read, beside the clock
+// (LiveTables::kMonClockCol) and the values (LiveTables::kMonFirstPvCol on).
 namespace MonitorCol {
-constexpr int DateTime = 4;
 constexpr int RecordStatus = 5;
 constexpr int BurnOut1to6 = 7;
 constexpr int Alarm9to12 = 8;
@@ -45,7 +45,6 @@ constexpr int Alarm5to8 = 9;
 constexpr int Alarm1to4 = 10;
 constexpr int SdDi = 11;
 constexpr int Relay = 12;
-constexpr int Pv01 = 13;
 constexpr int SdcTotal = 26;
 constexpr int SdcUsed = 27;
 constexpr int IntMemoryUsed = 28;

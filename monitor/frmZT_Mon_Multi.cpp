@@ -140,7 +140,8 @@ void RefreshMultiTable(Grid& grid, const LiveTables& tables, MultiTable kind)
 
         const int32_t burnout = Word(mon.Text(r, MonitorCol::BurnOut1to6));
         for (int ch = 1; ch <= kShownChannels; ++ch) {
-            grid.SetText(r, MultiCol::Pv + ch - 1, ChannelBurntOut(burnout, ch) ? kBurntOut : mon.Text(r, MonitorCol::Pv01 + ch - 1));
+            grid.SetText(r, MultiCol::Pv + ch - 1,
+                         ChannelBurntOut(burnout, ch) ? kBurntOut : mon.Text(r, LiveTables::kMonFirstPvCol + ch - 1));
         }
         if (kind == MultiTable::PV)
             continue;

@@ -55,7 +55,7 @@ struct PtyRig {
     // The selected recorder's value of a channel as its window shows it.
     QString Shown(int channel) const
     {
-        return FormatWithChFormat(LeadingNumber(Mon(1, MonitorCol::Pv01 + channel - 1)), "0.0");
+        return FormatWithChFormat(LeadingNumber(Mon(1, LiveTables::kMonFirstPvCol + channel - 1)), "0.0");
     }
 
     TempProgramFolder folder;
@@ -89,14 +89,15 @@ TEST(MonitorPty, WindowsFollowThePolledRecorder)
             const int c = rig.prog->Mon.TrendCount;
             for (int ch = 1; ch <= 6; ++ch) {
                 EXPECT_EQ(trend->lblCH_Val[ch - 1]->text(), rig.Shown(ch)) << ch;
-                EXPECT_EQ(rig.prog->Mon.Trend(ch - 1, c), float(LeadingNumber(rig.Mon(1, MonitorCol::Pv01 + ch - 1))));
+                EXPECT_EQ(rig.prog->Mon.Trend(ch - 1, c),
+                          float(LeadingNumber(rig.Mon(1, LiveTables::kMonFirstPvCol + ch - 1))));
                 EXPECT_EQ(trend->lblCH_Unit[ch - 1]->text(), "°C");
                 EXPECT_EQ(trend->lblRowScale_Max[ch - 1]->text(), "500.0");
                 EXPECT_EQ(trend->lblRowScale_Min[ch - 1]->text(), "0.0");
                 EXPECT_EQ(trend->lblRowScale_Mid[ch - 1]->text(), "250.0");
             }
             // The newest segment of channel 2 lies at its value's pixel row.
-            const double v = LeadingNumber(rig.Mon(1, MonitorCol::Pv01 + 1));
+            const double v = LeadingNumber(rig.Mon(1, LiveTables::kMonFirstPvCol + 1));
             const int x = Trend::PixelX(c * Trend::kSampleStep);
             const int y = Trend::PixelY(*Trend::ValueY(v, 500, 0));
             EXPECT_EQ(FromQColor(trend->Chart().Picture().pixelColor(x, y)), PaletteColor(1));
@@ -106,7 +107,7 @@ TEST(MonitorPty, WindowsFollowThePolledRecorder)
             ASSERT_TRUE(WaitFor([&] { return bar->lblCH_Val[0]->text() != "----.-"; }, 3000));
             bar->tmrDispGraph_Timer();
             for (int ch = 1; ch <= 6; ++ch) {
-                const double v = LeadingNumber(rig.Mon(1, MonitorCol::Pv01 + ch - 1));
+                const double v = LeadingNumber(rig.Mon(1, LiveTables::kMonFirstPvCol + ch - 1));
                 EXPECT_EQ(bar->lblCH_Val[ch - 1]->text(), rig.Shown(ch)) << ch;
                 const std::optional<BarPlace> place =
                     BarPlacement(float(v), 500.0f, 0.0f, frmZT_Mon_Bar::kPanelHeight);
@@ -129,7 +130,7 @@ TEST(MonitorPty, WindowsFollowThePolledRecorder)
             EXPECT_EQ(table->sprdMon->Text(3, 0), "3");
             EXPECT_EQ(table->sprdMon->Text(2, 1), "X") << "recorder 2 does not answer";
             for (int ch = 1; ch <= 6; ++ch) {
-                EXPECT_EQ(table->sprdMon->Text(1, ch + 1), rig.Mon(1, MonitorCol::Pv01 + ch - 1));
+                EXPECT_EQ(table->sprdMon->Text(1, ch + 1), rig.Mon(1, LiveTables::kMonFirstPvCol + ch - 1));
                 EXPECT_FALSE(table->sprdMon->Text(3, ch + 1).isEmpty());
             }
         }

@@ -111,11 +111,11 @@ TEST(MultiTable, RefreshCopiesValuesAndLinkState)
     t.Mon(1, 1, "OK");
     t.Mon(2, 1, "NG");
     t.Mon(3, 1, "OK ");
-    t.Mon(1, MonitorCol::Pv01, "12.5");
-    t.Mon(1, MonitorCol::Pv01 + 5, "-3");
+    t.Mon(1, LiveTables::kMonFirstPvCol, "12.5");
+    t.Mon(1, LiveTables::kMonFirstPvCol + 5, "-3");
     t.Mon(2, MonitorCol::BurnOut1to6, "3072"); // channel 6: bits 10 and 11
-    t.Mon(2, MonitorCol::Pv01 + 5, "77");
-    t.Mon(3, MonitorCol::Pv01 + 6, "7.7"); // channel 7 is never shown
+    t.Mon(2, LiveTables::kMonFirstPvCol + 5, "77");
+    t.Mon(3, LiveTables::kMonFirstPvCol + 6, "7.7"); // channel 7 is never shown
     for (MultiTable kind : {MultiTable::PV, MultiTable::Full}) {
         Grid g;
         BuildMultiTable(g, kind);
@@ -150,8 +150,8 @@ TEST(MultiTable, BurnOutFieldsGiveDashesWhateverTheValue)
     for (const char* word : {"1", "2", "3"}) {
         Tables t;
         t.Mon(1, MonitorCol::BurnOut1to6, word);
-        t.Mon(1, MonitorCol::Pv01, "12.345");
-        t.Mon(1, MonitorCol::Pv01 + 1, "5");
+        t.Mon(1, LiveTables::kMonFirstPvCol, "12.345");
+        t.Mon(1, LiveTables::kMonFirstPvCol + 1, "5");
         Grid g;
         BuildMultiTable(g, MultiTable::PV);
         RefreshMultiTable(g, t.prog->Tables, MultiTable::PV);

@@ -47,7 +47,7 @@ struct Rig {
         Cache(MonitorRow::DISP_RANGE_MAX, channel, max);
         Cache(MonitorRow::DISP_RANGE_MIN, channel, min);
     }
-    void Value(int channel, const QString& text) { Mon(MonitorCol::Pv01 + channel - 1, text); }
+    void Value(int channel, const QString& text) { Mon(LiveTables::kMonFirstPvCol + channel - 1, text); }
 
     TempProgramFolder folder;
     std::unique_ptr<ZtProgram> prog = std::make_unique<ZtProgram>();
@@ -211,7 +211,7 @@ TEST(SingleWindows, StatusStripAndIcons)
     Rig rig;
     WriteIcon(rig.folder, kSoundOnIcon);
     WriteIcon(rig.folder, kMemCardIcon);
-    rig.Mon(MonitorCol::DateTime, "2008-01-02 03:04:05");
+    rig.Mon(LiveTables::kMonClockCol, "2008-01-02 03:04:05");
     rig.Mon(MonitorCol::Alarm1to4, "1");
     rig.Mon(MonitorCol::SdDi, "32769");
     rig.Mon(MonitorCol::SdcTotal, "1000");
@@ -240,7 +240,7 @@ TEST(SingleWindows, StatusStripAndIcons)
     rig.Mon(MonitorCol::Alarm1to4, "0");
     rig.Mon(MonitorCol::SdDi, "0");
     rig.Mon(MonitorCol::SdcTotal, "0");
-    rig.Mon(MonitorCol::DateTime, "2009-09-09");
+    rig.Mon(LiveTables::kMonClockCol, "2009-09-09");
     w.tmrDispGraph_Timer();
     EXPECT_EQ(w.picAlarm->BackColor(), 0x00FF00u);
     EXPECT_TRUE(w.imgAlarm->pixmap().isNull());

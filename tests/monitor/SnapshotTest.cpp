@@ -47,7 +47,7 @@ TEST(Snapshot, FormatsFromDecimalPoints)
         Tables t;
         t.Cache(MonitorRow::FP_LOCATE, 1, c.fp);
         t.Cache(MonitorRow::DISP_RANGE_MAX, 1, "1370");
-        t.Mon(MonitorCol::Pv01, "12.34");
+        t.Mon(LiveTables::kMonFirstPvCol, "12.34");
         t.formats[6] = "untouched";
         const SelectedRecorderSnapshot s = t.Read();
         EXPECT_EQ(s.ch[0].format, c.format) << c.fp;
@@ -67,7 +67,7 @@ TEST(Snapshot, RangeTextsAndTheirMiddle)
     t.Cache(MonitorRow::FP_LOCATE, 4, "1");
     t.Cache(MonitorRow::DISP_RANGE_MAX, 4, "99.96"); // displayed 100.0
     t.Cache(MonitorRow::DISP_RANGE_MIN, 4, "0.04");  // displayed 0.0
-    t.Mon(MonitorCol::Pv01 + 2, "-0.04");
+    t.Mon(LiveTables::kMonFirstPvCol + 2, "-0.04");
     const SelectedRecorderSnapshot s = t.Read();
     EXPECT_EQ(s.ch[2].rangeMax, "1370.0");
     EXPECT_EQ(s.ch[2].rangeMin, "-200.0");
@@ -117,7 +117,7 @@ TEST(Snapshot, BurnOutBitPairs)
         Tables t;
         for (int ch = 1; ch <= 6; ++ch) {
             t.Cache(MonitorRow::FP_LOCATE, ch, "1");
-            t.Mon(MonitorCol::Pv01 + ch - 1, "12.34");
+            t.Mon(LiveTables::kMonFirstPvCol + ch - 1, "12.34");
         }
         t.Mon(MonitorCol::BurnOut1to6, c.word);
         const SelectedRecorderSnapshot s = t.Read();
@@ -240,7 +240,7 @@ TEST(Snapshot, DateAndTimeTexts)
     };
     for (const Case& c : cases) {
         Tables t;
-        t.Mon(MonitorCol::DateTime, c.text);
+        t.Mon(LiveTables::kMonClockCol, c.text);
         const SelectedRecorderSnapshot s = t.Read();
         EXPECT_EQ(s.date, c.date) << c.text;
         EXPECT_EQ(s.time, c.time) << c.text;
@@ -263,11 +263,11 @@ TEST(Snapshot, ChannelColours)
 TEST(Snapshot, ReadsOnlyTheSelectedRowAndChangesNoCell)
 {
     Tables t;
-    t.t.sprdMon.SetText(1, MonitorCol::Pv01, "99");
-    t.Mon(MonitorCol::Pv01, "1.5");
+    t.t.sprdMon.SetText(1, LiveTables::kMonFirstPvCol, "99");
+    t.Mon(LiveTables::kMonFirstPvCol, "1.5");
     const SelectedRecorderSnapshot s = t.Read();
     EXPECT_EQ(s.ch[0].valueText, "2"); // format "0": 1.5 rounds to the even 2
-    EXPECT_EQ(t.t.sprdMon.Text(1, MonitorCol::Pv01), "99");
+    EXPECT_EQ(t.t.sprdMon.Text(1, LiveTables::kMonFirstPvCol), "99");
     // An index outside the list reads empty cells, never the heading row.
     const SelectedRecorderSnapshot outside = ReadSelectedRecorderSnapshot(t.t, 5, t.formats);
     EXPECT_FALSE(outside.date);
@@ -279,7 +279,7 @@ TEST(Snapshot, HugeValuesStayBounded)
 {
     Tables t;
     t.Cache(MonitorRow::FP_LOCATE, 1, "1E+300");
-    t.Mon(MonitorCol::Pv01, "1E+30");
+    t.Mon(LiveTables::kMonFirstPvCol, "1E+30");
     const SelectedRecorderSnapshot s = t.Read();
     EXPECT_EQ(FormatDecimals(s.ch[0].format), kMaxFormatDecimals);
     ASSERT_TRUE(s.ch[0].valueText);
