@@ -82,14 +82,14 @@ TrendChart::TrendChart(mdlMonitor& monitor)
     : mon_(monitor)
     , image_(kImageWidth, kImageHeight, QImage::Format_RGB32)
 {
-    for (int ch = 0; ch < kChannels; ++ch)
+    for (int ch = 0; ch < kMonitorChannels; ++ch)
         colour_[size_t(ch)] = kDesignChannelColours[size_t(ch)];
     clearPicture();
 }
 
 void TrendChart::Load()
 {
-    for (int ch = 0; ch < kChannels; ++ch)
+    for (int ch = 0; ch < kMonitorChannels; ++ch)
         mon_.ChTraceOn[size_t(ch)] = true;
     mon_.TrendCount = 0;
     for (QString& t : lblGTime)
@@ -134,7 +134,7 @@ void TrendChart::drawSegment(QPainter& p, int ch, int x1, double v1, int x2, dou
 
 void TrendChart::drawHistory(QPainter& p, int first, int count, int x) const
 {
-    for (int ch = 0; ch < kChannels; ++ch) {
+    for (int ch = 0; ch < kMonitorChannels; ++ch) {
         for (int i = 1; i <= count; ++i)
             drawSegment(p, ch, x + kSampleStep * (i - 1), mon_.Trend(ch, first + i - 1), x + kSampleStep * i,
                         mon_.Trend(ch, first + i));
@@ -148,7 +148,7 @@ void TrendChart::placeMarker(int ch)
         markerTop_[size_t(ch)] = *y - kMarkerHeight / 2.0;
 }
 
-void TrendChart::Tick(const std::array<double, kChannels>& values, const QString& nowText)
+void TrendChart::Tick(const std::array<double, kMonitorChannels>& values, const QString& nowText)
 {
     int& c = mon_.TrendCount;
     // A count beyond the cycle (or one no tick could have left) starts a new one.
@@ -160,7 +160,7 @@ void TrendChart::Tick(const std::array<double, kChannels>& values, const QString
         ++c;
     }
 
-    for (int ch = 0; ch < kChannels; ++ch) {
+    for (int ch = 0; ch < kMonitorChannels; ++ch) {
         CurPV[size_t(ch)] = values[size_t(ch)];
         if (c == 1) {
             PrevPV[size_t(ch)] = CurPV[size_t(ch)];
@@ -184,7 +184,7 @@ void TrendChart::Tick(const std::array<double, kChannels>& values, const QString
                            ? (c - 1) * kSampleStep
                            : ((c - 1) % kColumnSamples + ScrollThreshold - kColumnSamples) * kSampleStep + kColumnWidth;
         QPainter p(&image_);
-        for (int ch = 0; ch < kChannels; ++ch) {
+        for (int ch = 0; ch < kMonitorChannels; ++ch) {
             placeMarker(ch);
             drawSegment(p, ch, x1, PrevPV[size_t(ch)], x1 + kSampleStep, CurPV[size_t(ch)]);
             PrevPV[size_t(ch)] = CurPV[size_t(ch)];

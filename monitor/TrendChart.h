@@ -1,5 +1,7 @@
 #pragma once
 #include "link/ZtProgram.h"
+#include "monitor/SelectedRecorderSnapshot.h"
+#include "monitor/SingleMonitorWindow.h"
 #include "platform/Colour.h"
 
 #include <QImage>
@@ -19,7 +21,6 @@
 // (the shift redraw). The tick after sample 86400 clears the picture and
 // starts a new cycle.
 namespace Trend {
-constexpr int kTwipsPerPixel = 15;
 constexpr int kGraphWidth = 12600;  // picGraph, 840 samples
 constexpr int kGraphHeight = 7215;
 constexpr int kFrameWidth = 9975;   // picBGraph, the visible part
@@ -28,7 +29,6 @@ constexpr int kColumnSamples = 140; // samples per grid column
 constexpr int kColumnWidth = kColumnSamples * kSampleStep; // 2100
 constexpr int ScrollThreshold = 560; // samples drawn before the picture scrolls
 constexpr int kCycle = 86400;       // samples in one cycle (12 hours at 500 ms)
-constexpr int kChannels = 6;
 constexpr int kTimeLabels = 6;      // lblGTime(0..5)
 constexpr int kRowLines = 9;        // LineRow(0..8)
 constexpr int kColLines = 5;        // LineCol(0..4)
@@ -68,7 +68,7 @@ public:
     void SetScale(int ch, Scale scale);
     // One sample per channel (PV_BURNOUT for a burnt-out one); nowText is
     // the PC time for the labels that take one.
-    void Tick(const std::array<double, Trend::kChannels>& values, const QString& nowText);
+    void Tick(const std::array<double, kMonitorChannels>& values, const QString& nowText);
     // Mode 1 redraws what is visible in place; any other mode puts the
     // picture back at Left 0 and draws the newest 560 samples from x = 0.
     void RedrawTrend(int Mode);
@@ -91,10 +91,10 @@ private:
     mdlMonitor& mon_;
     QImage image_;
     int left_ = 0;
-    std::array<double, Trend::kChannels> CurPV{};
-    std::array<double, Trend::kChannels> PrevPV{};
-    std::array<Scale, Trend::kChannels> scale_{};
-    std::array<OleColor, Trend::kChannels> colour_{};
-    std::array<std::optional<double>, Trend::kChannels> markerTop_{};
+    std::array<double, kMonitorChannels> CurPV{};
+    std::array<double, kMonitorChannels> PrevPV{};
+    std::array<Scale, kMonitorChannels> scale_{};
+    std::array<OleColor, kMonitorChannels> colour_{};
+    std::array<std::optional<double>, kMonitorChannels> markerTop_{};
     std::array<QString, Trend::kTimeLabels> lblGTime;
 };

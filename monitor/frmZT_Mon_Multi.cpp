@@ -20,7 +20,6 @@ constexpr int kPvCols = 13;
 constexpr int kFullCols = 85;
 constexpr int kGroupWidth = 12;
 constexpr int kAlarmsPerChannel = 4;
-constexpr int kShownChannels = 6;
 constexpr OleColor kOddRows = 0xC0FFC0u;
 constexpr OleColor kEvenRows = 0xFFFFFFu;
 constexpr OleColor kCommOk = 0x00FF00u;
@@ -59,7 +58,7 @@ void BuildPvTable(Grid& g)
     g.AddSpan(0, 0, 2, 1);
     g.AddSpan(0, 1, 2, 1);
     g.AddSpan(0, MultiCol::Pv, 1, kGroupWidth);
-    for (int col = MultiCol::Pv + kShownChannels; col < MultiCol::Pv + kGroupWidth; ++col)
+    for (int col = MultiCol::Pv + kMonitorChannels; col < MultiCol::Pv + kGroupWidth; ++col)
         g.SetColHidden(col, true);
 }
 
@@ -93,9 +92,9 @@ void BuildFullTable(Grid& g)
         g.AddHeaderSpan(1, MultiCol::Alarm + kAlarmsPerChannel * (ch - 1), 1, kAlarmsPerChannel);
 
     for (int first : {MultiCol::Pv, MultiCol::Di, MultiCol::Relay})
-        for (int col = first + kShownChannels; col < first + kGroupWidth; ++col)
+        for (int col = first + kMonitorChannels; col < first + kGroupWidth; ++col)
             g.SetColHidden(col, true);
-    for (int col = MultiCol::Alarm + kAlarmsPerChannel * kShownChannels; col <= kFullCols; ++col)
+    for (int col = MultiCol::Alarm + kAlarmsPerChannel * kMonitorChannels; col <= kFullCols; ++col)
         g.SetColHidden(col, true);
 }
 
@@ -139,7 +138,7 @@ void RefreshMultiTable(Grid& grid, const LiveTables& tables, MultiTable kind)
         }
 
         const int32_t burnout = Word(mon.Text(r, MonitorCol::BurnOut1to6));
-        for (int ch = 1; ch <= kShownChannels; ++ch) {
+        for (int ch = 1; ch <= kMonitorChannels; ++ch) {
             grid.SetText(r, MultiCol::Pv + ch - 1,
                          ChannelBurntOut(burnout, ch) ? kBurntOut : mon.Text(r, LiveTables::kMonFirstPvCol + ch - 1));
         }
@@ -152,8 +151,8 @@ void RefreshMultiTable(Grid& grid, const LiveTables& tables, MultiTable kind)
                                                   {MonitorCol::Alarm1to4, MultiCol::Alarm}};
         for (const auto& [col, base] : alarmWords)
             ColourBits(grid, r, base, Word(mon.Text(r, col)), 16, kBitSet);
-        ColourBits(grid, r, MultiCol::Di, Word(mon.Text(r, MonitorCol::SdDi)), kShownChannels, kInputSet);
-        ColourBits(grid, r, MultiCol::Relay, Word(mon.Text(r, MonitorCol::Relay)), kShownChannels, kInputSet);
+        ColourBits(grid, r, MultiCol::Di, Word(mon.Text(r, MonitorCol::SdDi)), kMonitorChannels, kInputSet);
+        ColourBits(grid, r, MultiCol::Relay, Word(mon.Text(r, MonitorCol::Relay)), kMonitorChannels, kInputSet);
     }
 }
 

@@ -89,7 +89,7 @@ frmZT_Mon_Single::frmZT_Mon_Single(ZtProgram& program, QWidget* parent)
         lblGTime[size_t(k)] = label;
     }
 
-    for (int ch = 0; ch < kChannels; ++ch) {
+    for (int ch = 0; ch < kMonitorChannels; ++ch) {
         auto* panel = new RowScalePanel(kScaleWidth, kGraphHeight, kScaleBack, this);
         panel->move(TwipsToPixels(kScaleLeft + kScaleStep * ch), TwipsToPixels(kGraphTop));
         RowScalePanel::Shape marker;
@@ -129,7 +129,7 @@ void frmZT_Mon_Single::Form_Load()
 {
     const Grid& cache = prog_.Tables.sprdP_CH;
     chart_.Load(); // all traces on, no sample yet, time labels empty
-    for (int ch = 0; ch < kChannels; ++ch) {
+    for (int ch = 0; ch < kMonitorChannels; ++ch) {
         const int col = ch + 1;
         // Decimal points 0-4 set the format now; any other setting leaves it
         // to the first tick.
@@ -156,7 +156,7 @@ void frmZT_Mon_Single::tmrDispGraph_Timer()
     const SelectedRecorderSnapshot s = ReadSelectedRecorderSnapshot(prog_);
 
     // Channel colours: the legend box, the marker and the trace.
-    for (int ch = 0; ch < kChannels; ++ch) {
+    for (int ch = 0; ch < kMonitorChannels; ++ch) {
         const OleColor colour = s.ch[size_t(ch)].colour;
         picCH[size_t(ch)]->SetBackColor(colour);
         picCH[size_t(ch)]->SetForeColor(ReadableTextOn(colour));
@@ -164,15 +164,15 @@ void frmZT_Mon_Single::tmrDispGraph_Timer()
         chart_.SetColour(ch, colour);
     }
 
-    for (int ch = 0; ch < kChannels; ++ch) {
+    for (int ch = 0; ch < kMonitorChannels; ++ch) {
         const ChannelSnapshot& c = s.ch[size_t(ch)];
         lblCH_Unit[size_t(ch)]->setText(prog_.Mon.ChTraceOn[size_t(ch)] ? c.unit : kTraceOff);
         showRange(ch, c.rangeMax, c.rangeMin, c.rangeMid);
     }
     ShowStatus(s);
 
-    std::array<double, kChannels> values{};
-    for (int ch = 0; ch < kChannels; ++ch) {
+    std::array<double, kMonitorChannels> values{};
+    for (int ch = 0; ch < kMonitorChannels; ++ch) {
         const ChannelSnapshot& c = s.ch[size_t(ch)];
         ShowValueText(lblCH_Val[size_t(ch)], c);
         if (c.valueStore)
@@ -194,7 +194,7 @@ void frmZT_Mon_Single::RedrawTrend(int Mode)
 
 void frmZT_Mon_Single::ToggleTrace(int Index)
 {
-    if (Index < 0 || Index >= kChannels)
+    if (Index < 0 || Index >= kMonitorChannels)
         return;
     chart_.ToggleTrace(Index);
     lblCH_Unit[size_t(Index)]->setText(prog_.Mon.ChTraceOn[size_t(Index)]
@@ -208,7 +208,7 @@ void frmZT_Mon_Single::showChart()
     picGraph->move(TwipsToPixels(chart_.Left()), 0);
     for (int k = 0; k < kTimeLabels; ++k)
         lblGTime[size_t(k)]->setText(chart_.TimeLabel(k));
-    for (int ch = 0; ch < kChannels; ++ch) {
+    for (int ch = 0; ch < kMonitorChannels; ++ch) {
         if (const std::optional<double> top = chart_.MarkerTop(ch))
             picRowScale[size_t(ch)]->SetBarTop(*top);
     }
@@ -219,7 +219,7 @@ bool frmZT_Mon_Single::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonPress
         && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        for (int ch = 0; ch < kChannels; ++ch) {
+        for (int ch = 0; ch < kMonitorChannels; ++ch) {
             if (watched == picCH[size_t(ch)]) {
                 picCH_Click(ch);
                 return true;

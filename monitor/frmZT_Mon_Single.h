@@ -30,14 +30,14 @@ public:
     QWidget* picBGraph = nullptr;
     QWidget* picGraph = nullptr;
     std::array<QLabel*, Trend::kTimeLabels> lblGTime{};
-    std::array<RowScalePanel*, Trend::kChannels> picRowScale{};
-    std::array<QLabel*, Trend::kChannels> lblRowScale_Max{};
-    std::array<QLabel*, Trend::kChannels> lblRowScale_Min{};
-    std::array<QLabel*, Trend::kChannels> lblRowScale_Mid{};
-    std::array<MyLabel*, Trend::kChannels> picCH{};
-    std::array<QLabel*, Trend::kChannels> lblCH{};
-    std::array<QLabel*, Trend::kChannels> lblCH_Unit{};
-    std::array<QLabel*, Trend::kChannels> lblCH_Val{};
+    std::array<RowScalePanel*, kMonitorChannels> picRowScale{};
+    std::array<QLabel*, kMonitorChannels> lblRowScale_Max{};
+    std::array<QLabel*, kMonitorChannels> lblRowScale_Min{};
+    std::array<QLabel*, kMonitorChannels> lblRowScale_Mid{};
+    std::array<MyLabel*, kMonitorChannels> picCH{};
+    std::array<QLabel*, kMonitorChannels> lblCH{};
+    std::array<QLabel*, kMonitorChannels> lblCH_Unit{};
+    std::array<QLabel*, kMonitorChannels> lblCH_Val{};
 
     // The PC time for the time labels ("HH:MM:SS"); tests set their own.
     std::function<QString()> NowText;
@@ -63,5 +63,5 @@ private:
     void showChart();
 
     TrendChart chart_;
-    std::array<double, Trend::kChannels> lastValue_{};
+    std::array<double, kMonitorChannels> lastValue_{};
 };

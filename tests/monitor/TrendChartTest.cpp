@@ -55,7 +55,7 @@ struct ChartRig {
         , chart(program->Mon)
     {
         chart.Load();
-        for (int ch = 0; ch < kChannels; ++ch) {
+        for (int ch = 0; ch < kMonitorChannels; ++ch) {
             chart.SetColour(ch, kColours[ch]);
             chart.SetScale(ch, {ch == 0 ? 2000.0 : 1000.0, 0});
         }
@@ -65,8 +65,8 @@ struct ChartRig {
     {
         while (program->Mon.TrendCount < count) {
             const int sample = program->Mon.TrendCount + 1;
-            std::array<double, kChannels> v{};
-            for (int ch = 0; ch < kChannels; ++ch)
+            std::array<double, kMonitorChannels> v{};
+            for (int ch = 0; ch < kMonitorChannels; ++ch)
                 v[ch] = value(ch, sample);
             chart.Tick(v, QStringLiteral("T%1").arg(sample));
         }
@@ -205,7 +205,7 @@ TEST(TrendChart, ANewCycleAfterSample86400)
     EXPECT_EQ(rig.program->Mon.TrendCount, kCycle);
     EXPECT_EQ(rig.program->Mon.Trend(0, kCycle), float(kCycle % 1000)) << "sample 86400 is stored";
     EXPECT_LT(rig.chart.Left(), 0);
-    std::array<double, kChannels> v{};
+    std::array<double, kMonitorChannels> v{};
     v.fill(500);
     rig.chart.Tick(v, "NEW");
     EXPECT_EQ(rig.program->Mon.TrendCount, 1);
@@ -225,15 +225,15 @@ TEST(TrendChart, ToggleRemovesOnlyThatTrace)
         ChartRig rig;
         rig.TickTo(samples);
         const int left = rig.chart.Left();
-        std::array<int, kChannels> before{};
-        for (int ch = 0; ch < kChannels; ++ch) {
+        std::array<int, kMonitorChannels> before{};
+        for (int ch = 0; ch < kMonitorChannels; ++ch) {
             before[ch] = CountColour(rig.Image(), kColours[ch]);
             ASSERT_GT(before[ch], 0);
         }
         rig.chart.ToggleTrace(2);
         EXPECT_FALSE(rig.program->Mon.ChTraceOn[2]);
         EXPECT_EQ(rig.chart.Left(), left) << "the picture does not jump";
-        for (int ch = 0; ch < kChannels; ++ch)
+        for (int ch = 0; ch < kMonitorChannels; ++ch)
             EXPECT_EQ(CountColour(rig.Image(), kColours[ch]), ch == 2 ? 0 : before[ch]) << samples << " ch " << ch;
         // Still recorded while off: switching it on brings the whole trace back.
         rig.TickTo(samples + 5);
