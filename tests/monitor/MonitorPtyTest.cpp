@@ -11,8 +11,7 @@
 #include "platform/GradientLabel.h"
 #include "platform/Grid.h"
 #include "platform/NumberText.h"
-#include "sim/SimBus.h"
-#include "sim/SimPty.h"
+#include "tests/support/PtyLinkRig.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAction>
@@ -24,25 +23,15 @@
 
 namespace {
 
-struct PtyRig {
+// Recorder 2 is listed but silent: the scan waits out its three time-outs
+// at the program's own reply time-out, which a loaded machine never mistakes
+// for a late reply of the others.
+struct PtyRig : PtyLinkRig {
     PtyRig()
-        : pty(bus)
+        : PtyLinkRig("O\tA\r\nO\tB\r\nO\tC\r\n", {1, 3})
     {
-        folder.writeText("Comm.CFG", "COM3\r\n19200\r\nN\r\n8\r\n1\r\nModbus RTU\r\n");
-        folder.writeText("CFG/SetEnv.INI", "O\tA\r\nO\tB\r\nO\tC\r\n");
-        bus.AddRecorder(1);
-        bus.AddRecorder(3);
-        QString error;
-        opened = pty.Open(folder.path(), 3, &error);
         EXPECT_TRUE(opened) << error.toStdString();
-        window = std::make_unique<frmZT_Main>(*prog);
-        window->EndProgram = [] {};
-        link = &window->AdoptLink(std::make_unique<LinkEngine>(*prog));
-        // Recorder 2 is listed but silent: the scan waits out its three
-        // time-outs at the program's own reply time-out, which a loaded
-        // machine never mistakes for a late reply of the others.
     }
-    ~PtyRig() { window.reset(); }
 
     // The port is open, the parameters are read and both recorders polled.
     void OpenAndPoll()
@@ -57,14 +46,6 @@ struct PtyRig {
     {
         return FormatWithChFormat(LeadingNumber(Mon(1, LiveTables::kMonFirstPvCol + channel - 1)), "0.0");
     }
-
-    TempProgramFolder folder;
-    SimBus bus;
-    SimPty pty;
-    bool opened = false;
-    std::unique_ptr<ZtProgram> prog = std::make_unique<ZtProgram>();
-    std::unique_ptr<frmZT_Main> window;
-    LinkEngine* link = nullptr;
 };
 
 TEST(MonitorPty, WindowsFollowThePolledRecorder)

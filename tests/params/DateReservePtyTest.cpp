@@ -9,8 +9,7 @@
 #include "platform/ChoiceButton.h"
 #include "platform/MyText.h"
 #include "platform/XButton.h"
-#include "sim/SimBus.h"
-#include "sim/SimPty.h"
+#include "tests/support/PtyLinkRig.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDialog>
@@ -50,20 +49,12 @@ int FindRow(const std::vector<LogRow>& rows, const QString& tag, const QByteArra
 
 TEST(DateReservePty, SetAndReserveReachTheRecorderAndTheWindowShowsItsReadBack)
 {
-    TempProgramFolder folder;
-    folder.writeText("Comm.CFG", "COM3\r\n19200\r\nN\r\n8\r\n1\r\nModbus RTU\r\n");
-    folder.writeText("CFG/SetEnv.INI", "O\tA\r\n");
-    SimBus bus;
-    SimRecorder& recorder = bus.AddRecorder(1);
-    SimPty pty(bus);
-    QString error;
-    ASSERT_TRUE(pty.Open(folder.path(), 3, &error)) << error.toStdString();
-
-    ZtProgram prog;
-    auto window = std::make_unique<frmZT_Main>(prog);
-    window->EndProgram = [] {};
-    LinkEngine& link = window->AdoptLink(std::make_unique<LinkEngine>(prog));
-    link.SetReplyTimeout(300);
+    PtyLinkRig rig("O\tA\r\n", {1}, 300);
+    ASSERT_TRUE(rig.opened) << rig.error.toStdString();
+    SimRecorder& recorder = rig.Recorder(1);
+    ZtProgram& prog = *rig.prog;
+    std::unique_ptr<frmZT_Main>& window = rig.window;
+    LinkEngine& link = *rig.link;
 
     window->btnMenu[3]->click();
     ASSERT_TRUE(link.IsPortOpen());

@@ -10,8 +10,7 @@
 #include "platform/MyText.h"
 #include "platform/XButton.h"
 #include "platform/XProgressBar.h"
-#include "sim/SimBus.h"
-#include "sim/SimPty.h"
+#include "tests/support/PtyLinkRig.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDialog>
@@ -36,22 +35,15 @@ float registerFloat(const SimRecorder& r, int reg)
 
 TEST(ParameterEditorPty, UploadEditDownloadAndSaveAgainstTheRecorder)
 {
-    TempProgramFolder folder;
-    folder.writeText("Comm.CFG", "COM3\r\n19200\r\nN\r\n8\r\n1\r\nModbus RTU\r\n");
-    folder.writeText("CFG/SetEnv.INI", "O\tA\r\n");
-    SimBus bus;
-    SimRecorder& recorder = bus.AddRecorder(1);
+    PtyLinkRig rig("O\tA\r\n", {1}, 300);
+    ASSERT_TRUE(rig.opened) << rig.error.toStdString();
+    SimRecorder& recorder = rig.Recorder(1);
     recorder.SetHolding(40006, 37); // SCROLL_SPEED_TIME
     recorder.SetHolding(40310, 18); // channel 3 RANGE_CODE
-    SimPty pty(bus);
-    QString error;
-    ASSERT_TRUE(pty.Open(folder.path(), 3, &error)) << error.toStdString();
-
-    ZtProgram prog;
-    auto window = std::make_unique<frmZT_Main>(prog);
-    window->EndProgram = [] {};
-    LinkEngine& link = window->AdoptLink(std::make_unique<LinkEngine>(prog));
-    link.SetReplyTimeout(300);
+    const TempProgramFolder& folder = rig.folder;
+    ZtProgram& prog = *rig.prog;
+    std::unique_ptr<frmZT_Main>& window = rig.window;
+    LinkEngine& link = *rig.link;
     window->btnMenu[3]->click();
     ASSERT_TRUE(link.IsPortOpen());
     ASSERT_TRUE(WaitFor([&] { return prog.ZT.ParamReadDone && prog.Comm.CurrentCommand == CMD_POLL; }, 8000));

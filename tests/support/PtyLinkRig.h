@@ -1,0 +1,54 @@
+#pragma once
+// Simulated recorders joined to the program as the program joins them: a
+// temporary program folder holding the port settings (COM3 at 19200,N,8,1,
+// Modbus RTU) and the recorder list, a SimBus answering for the recorders on
+// a pseudo-terminal linked as COM3, and the main window with its link. The
+// port is not opened; the test opens it as a user does.
+//
+// Header only: the test programs that use it link the link and sim libraries.
+#include "link/LinkEngine.h"
+#include "link/ZtProgram.h"
+#include "link/frmZT_Main.h"
+#include "sim/SimBus.h"
+#include "sim/SimPty.h"
+#include "tests/support/TestSupport.h"
+
+#include <QByteArray>
+#include <QString>
+#include <initializer_list>
+#include <memory>
+
+struct PtyLinkRig {
+    // setEnv: CFG/SetEnv.INI as written (the recorder list); recorders: the
+    // addresses the bus answers for; replyTimeoutMs: the link's reply
+    // time-out, 0 keeping the program's own.
+    PtyLinkRig(const QByteArray& setEnv, std::initializer_list<int> recorders, int replyTimeoutMs = 0)
+        : pty(bus)
+    {
+        folder.writeText("Comm.CFG", "COM3\r\n19200\r\nN\r\n8\r\n1\r\nModbus RTU\r\n");
+        folder.writeText("CFG/SetEnv.INI", setEnv);
+        for (int address : recorders)
+            bus.AddRecorder(address);
+        opened = pty.Open(folder.path(), 3, &error);
+        window = std::make_unique<frmZT_Main>(*prog);
+        window->EndProgram = [] {};
+        link = &window->AdoptLink(std::make_unique<LinkEngine>(*prog));
+        if (replyTimeoutMs > 0)
+            link->SetReplyTimeout(replyTimeoutMs);
+    }
+    ~PtyLinkRig() { window.reset(); }
+    PtyLinkRig(const PtyLinkRig&) = delete;
+    PtyLinkRig& operator=(const PtyLinkRig&) = delete;
+
+    // The simulated recorder at an address given to the constructor.
+    SimRecorder& Recorder(int address) { return *bus.Recorder(address); }
+
+    TempProgramFolder folder;
+    SimBus bus;
+    SimPty pty;
+    bool opened = false; // the pseudo-terminal is there; error tells why not
+    QString error;
+    std::unique_ptr<ZtProgram> prog = std::make_unique<ZtProgram>();
+    std::unique_ptr<frmZT_Main> window;
+    LinkEngine* link = nullptr;
+};
