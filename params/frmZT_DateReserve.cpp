@@ -93,6 +93,12 @@ frmZT_DateReserve::frmZT_DateReserve(ZtProgram& program, QWidget* parent, std::f
         connect(panel->txtSYS[size_t(i)], &MyText::ValueCommitted, this, [this, i] { txtSYS_ValueCommitted(i); });
     }
 
+    // Enter presses no button: an entry keeps the key (it commits), and on
+    // the other controls (a check box, the tabs, a focused button) it must
+    // not press the page's default button.
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->setAutoDefault(false);
+
     Form_Load();
 }
 

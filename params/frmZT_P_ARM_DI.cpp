@@ -156,6 +156,11 @@ frmZT_P_ARM_DI::frmZT_P_ARM_DI(Grid& sprdP, Grid& sprdP_CH, std::function<int()>
     connect(txtDI_RYT, &MyText::ValueCommitted, this, &frmZT_P_ARM_DI::txtDI_RYT_ValueCommitted);
     connect(txtCH_No, &MyText::ValueCommitted, this, &frmZT_P_ARM_DI::txtCH_No_ValueCommitted);
     connect(txtDI_No, &MyText::ValueCommitted, this, &frmZT_P_ARM_DI::txtDI_No_ValueCommitted);
+    // Enter presses no button: an entry keeps the key (it commits), and on
+    // the other controls (a check box, the tabs, a focused button) it must
+    // not press the page's default button.
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->setAutoDefault(false);
 
     Form_Load();
 }

@@ -156,6 +156,11 @@ frmZT_P_System::frmZT_P_System(Grid& sprdP, Grid& sprdP_CH, QWidget* parent, std
         connect(s.txtID, &MyText::ValueCommitted, this, [this, p] { txtID_ValueCommitted(p); });
         connect(s.txtResT, &MyText::ValueCommitted, this, [this, p] { txtResT_ValueCommitted(p); });
     }
+    // Enter presses no button: an entry keeps the key (it commits), and on
+    // the other controls (a check box, the tabs, a focused button) it must
+    // not press the page's default button.
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->setAutoDefault(false);
 
     Form_Load();
 }

@@ -375,3 +375,19 @@ TEST(ArmDiPage, EditorOpensItOnAlarmAndInputRows)
     EXPECT_EQ(shown, (std::vector<std::string>{"frmZT_P_ARM_DI", "frmZT_P_ARM_DI"}));
     EXPECT_EQ(editor.sprdP.Text(DiRow(1, 0), 3), "HIGH");
 }
+
+TEST(ArmDiPage, EnterOnAFocusedButtonPressesNoButton)
+{
+    ArmDiRig rig;
+    rig.page->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(rig.page.get()));
+    const QString channel = rig.page->txtCH_No->Text();
+    const GridSnapshot common(rig.grids.sprdP), channels(rig.grids.sprdP_CH);
+    rig.page->btnUP_CH->setFocus();
+    QTest::keyClick(rig.page->btnUP_CH, Qt::Key_Return);
+    QTest::keyClick(rig.page->btnUP_CH, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(rig.page->txtCH_No->Text(), channel);
+    EXPECT_EQ(GridSnapshot(rig.grids.sprdP), common);
+    EXPECT_EQ(GridSnapshot(rig.grids.sprdP_CH), channels);
+    EXPECT_TRUE(rig.page->isVisible());
+}

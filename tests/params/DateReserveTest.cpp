@@ -316,3 +316,16 @@ TEST(DateReserve, MainWindowItemOpensItModally)
     main.EndProgram = [] {};
     main.hide();
 }
+
+TEST(DateReserve, EnterOnTheCheckBoxPressesNoButton)
+{
+    ClockRig rig;
+    rig.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(rig.window.get()));
+    rig.window->chbSameDT->setFocus();
+    QTest::keyClick(rig.window->chbSameDT, Qt::Key_Return);
+    QTest::keyClick(rig.window->chbSameDT, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(rig.prog.Comm.TxFrame.isEmpty()) << "no SET";
+    EXPECT_NE(rig.prog.Comm.PendingCommand, CMD_SEND_FRAME);
+    EXPECT_TRUE(rig.window->isVisible());
+}

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
@@ -349,4 +350,20 @@ TEST(SystemPage, EditorOpensItOnTheTabOfTheRow)
     };
     editor.sprdP_CH_Click(3, 10);
     EXPECT_EQ(editor.sprdP_CH.Text(10, 3), "11");
+}
+
+TEST(SystemPage, EnterOnTheTabsPressesNoButton)
+{
+    SystemRig rig;
+    rig.Repaint();
+    rig.page->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(rig.page.get()));
+    const GridSnapshot common(rig.grids.sprdP), channels(rig.grids.sprdP_CH);
+    QWidget* tabs = rig.page->SSTab1->tabBar();
+    tabs->setFocus();
+    QTest::keyClick(tabs, Qt::Key_Return);
+    QTest::keyClick(tabs, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(GridSnapshot(rig.grids.sprdP), common);
+    EXPECT_EQ(GridSnapshot(rig.grids.sprdP_CH), channels);
+    EXPECT_TRUE(rig.page->isVisible());
 }
