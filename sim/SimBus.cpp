@@ -106,22 +106,15 @@ std::vector<SimReply> SimBus::Feed(const QByteArray& bytes)
         }
         pending_.remove(0, len);
         ++stats_.requests;
-        if (auto r = answer(frame))
-            replies.push_back(std::move(*r));
+        answer(frame, replies);
     }
     return replies;
 }
 
-std::optional<SimReply> SimBus::answer(const QByteArray& request)
+std::optional<QByteArray> SimBus::reply(int address, const QByteArray& request, SimFaults& f)
 {
-    const int address = Byte(request, 0);
     SimRecorder* rec = Recorder(address);
-    if (!rec)
-        return std::nullopt;
-    SimFaults noFaults;
-    const auto fit = faults_.find(address);
-    SimFaults& f = fit == faults_.end() ? noFaults : fit->second;
-    if (f.silent)
+    if (!rec || f.silent)
         return std::nullopt;
 
     const int function = Byte(request, 1);
@@ -165,5 +158,33 @@ std::optional<SimReply> SimBus::answer(const QByteArray& request)
         reply.chop(f.shortBy);
     if (reply.isEmpty())
         return std::nullopt;
-    return SimReply{address, reply, f.lateMs > 0 ? f.lateMs : 0};
+    return reply;
+}
+
+void SimBus::answer(const QByteArray& request, std::vector<SimReply>& out)
+{
+    const int address = Byte(request, 0);
+    if (Recorder(address)) {
+        SimFaults& f = faults_[address];
+        if (const auto r = reply(address, request, f)) {
+            const int n = ++repliesSent_[address];
+            const bool late = f.lateMs > 0 && (f.lateEvery <= 1 || n % f.lateEvery == 0);
+            const int delay = late ? f.lateMs : 0;
+            out.push_back(SimReply{address, *r, delay});
+            if (f.twiceAfterMs > 0)
+                out.push_back(SimReply{address, *r, delay + f.twiceAfterMs});
+        }
+    }
+    // Recorders that answer reads not meant for them (a write would change
+    // their settings, which is not what this fault is about).
+    if (Byte(request, 1) != FC_READ)
+        return;
+    for (auto& [other, f] : faults_) {
+        if (other == address || f.foreignEvery <= 0 || !Recorder(other))
+            continue;
+        if (++othersRequests_[other] % f.foreignEvery != 0)
+            continue;
+        if (const auto r = reply(other, request, f))
+            out.push_back(SimReply{other, *r, f.foreignDelayMs});
+    }
 }

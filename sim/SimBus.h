@@ -15,6 +15,15 @@ struct SimFaults {
     bool silent = false;      // hears nothing, answers nothing
     Crc badCrc = Crc::Good;   // reply with a wrong CRC (once: the next reply only)
     int lateMs = 0;           // the reply leaves this much later
+    int lateEvery = 0;        // not 0: only every n-th reply is late, the others leave on time
+    int twiceAfterMs = 0;     // not 0: every reply goes out a second time, this much after the first
+    // Not 0: every n-th read meant for another recorder also draws a reply
+    // from this one, naming itself, as it would answer the same read made to
+    // it (a reply nobody on this side asked for: a second master's exchange,
+    // a recorder that took another's request). It leaves foreignDelayMs after
+    // the request.
+    int foreignEvery = 0;
+    int foreignDelayMs = 0;
     int shortBy = 0;          // the reply loses its last k bytes
     int exceptionCode = 0;    // not 0: answer function | 0x80 with this code instead
     // Set: the reply, without its CRC, is replaced by what this returns for
@@ -63,10 +72,15 @@ public:
     static constexpr int kIllegalValue = 3;
 
 private:
-    std::optional<SimReply> answer(const QByteArray& request);
+    // The reply of the recorder at `address` to a request (whatever address
+    // the request names), its faults applied; nothing when it keeps silent.
+    std::optional<QByteArray> reply(int address, const QByteArray& request, SimFaults& f);
+    void answer(const QByteArray& request, std::vector<SimReply>& out);
 
     std::map<int, std::unique_ptr<SimRecorder>> recorders_;
     std::map<int, SimFaults> faults_;
+    std::map<int, int> repliesSent_;     // per address, for lateEvery
+    std::map<int, int> othersRequests_;  // per address, requests meant for another recorder
     QByteArray pending_;
     Counters stats_;
 };

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <iterator>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -157,8 +158,16 @@ void SimPty::readMaster()
         inboundDoneNs_ = std::max(inboundDoneNs_, now) + qint64(data.size()) * 10 * 1000000000 / baud_;
         arrivedNs = inboundDoneNs_;
     }
-    for (SimReply& r : bus_.Feed(data))
-        queue_.push_back(Outgoing{r.address, std::move(r.bytes), arrivedNs + qint64(r.delayMs) * 1000000});
+    for (SimReply& r : bus_.Feed(data)) {
+        // Replies leave in the order they are due, one after another on the
+        // one line: a late one does not hold back one that is due earlier,
+        // and one already on its way is never cut.
+        Outgoing o{r.address, std::move(r.bytes), arrivedNs + qint64(r.delayMs) * 1000000};
+        auto at = queue_.end();
+        while (at != queue_.begin() && std::prev(at)->startNs < 0 && std::prev(at)->readyNs > o.readyNs)
+            --at;
+        queue_.insert(at, std::move(o));
+    }
     pump();
 }
 

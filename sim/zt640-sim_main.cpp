@@ -36,22 +36,36 @@ bool ParseList(const QString& text, QList<int>* out)
     return true;
 }
 
-// "ADDR:VALUE" pairs, comma separated: "3:500,4:20".
-bool ParsePairs(const QStringList& values, QList<QPair<int, int>>* out)
+// Colon-separated groups of `fields` numbers, comma separated: with two
+// fields "3:500,4:20", with three "2:5:300".
+bool ParseGroups(const QStringList& values, int fields, QList<QList<int>>* out)
 {
     for (const QString& value : values) {
         for (const QString& part : value.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-            const QStringList ab = part.split(QLatin1Char(':'));
-            bool ok1 = false, ok2 = false;
-            if (ab.size() != 2)
+            const QStringList items = part.split(QLatin1Char(':'));
+            if (items.size() != fields)
                 return false;
-            const int a = ab[0].trimmed().toInt(&ok1);
-            const int b = ab[1].trimmed().toInt(&ok2);
-            if (!ok1 || !ok2)
-                return false;
-            out->append({a, b});
+            QList<int> group;
+            for (const QString& item : items) {
+                bool ok = false;
+                group.append(item.trimmed().toInt(&ok));
+                if (!ok)
+                    return false;
+            }
+            out->append(group);
         }
     }
+    return true;
+}
+
+// "ADDR:VALUE" pairs, comma separated: "3:500,4:20".
+bool ParsePairs(const QStringList& values, QList<QPair<int, int>>* out)
+{
+    QList<QList<int>> groups;
+    if (!ParseGroups(values, 2, &groups))
+        return false;
+    for (const QList<int>& g : groups)
+        out->append({g[0], g[1]});
     return true;
 }
 
@@ -76,11 +90,17 @@ int main(int argc, char** argv)
     const QCommandLineOption badCrcOpt("bad-crc", "Addresses that always answer with a wrong CRC.", "LIST");
     const QCommandLineOption badCrcOnceOpt("bad-crc-once", "Addresses whose next reply has a wrong CRC.", "LIST");
     const QCommandLineOption lateOpt("late", "ADDR:MS pairs: replies leave MS milliseconds late.", "PAIRS");
+    const QCommandLineOption lateEveryOpt("late-every", "ADDR:N pairs: only every N-th reply is late (with --late).", "PAIRS");
+    const QCommandLineOption twiceOpt("twice", "ADDR:MS pairs: every reply is sent again MS milliseconds after the first.", "PAIRS");
+    const QCommandLineOption foreignOpt("foreign",
+                                        "ADDR:N:MS groups: ADDR also answers every N-th read meant for another "
+                                        "recorder, naming itself, MS milliseconds after the request.",
+                                        "GROUPS");
     const QCommandLineOption shortOpt("short", "ADDR:K pairs: replies lose their last K bytes.", "PAIRS");
     const QCommandLineOption exceptionOpt("exception", "ADDR:CODE pairs: exception replies with CODE.", "PAIRS");
     const QCommandLineOption verboseOpt("verbose", "Print every request and reply.");
     p.addOptions({folderOpt, portOpt, addrOpt, baudOpt, modelOpt, silentOpt, badCrcOpt, badCrcOnceOpt,
-                  lateOpt, shortOpt, exceptionOpt, verboseOpt});
+                  lateOpt, lateEveryOpt, twiceOpt, foreignOpt, shortOpt, exceptionOpt, verboseOpt});
     p.process(app);
 
     auto usage = [&](const QString& why) {
@@ -148,9 +168,19 @@ int main(int argc, char** argv)
         || !listOption(badCrcOpt, [](SimFaults& f) { f.badCrc = SimFaults::Crc::BadAlways; })
         || !listOption(badCrcOnceOpt, [](SimFaults& f) { f.badCrc = SimFaults::Crc::BadOnce; })
         || !pairOption(lateOpt, [](SimFaults& f, int v) { f.lateMs = v; })
+        || !pairOption(lateEveryOpt, [](SimFaults& f, int v) { f.lateEvery = v; })
+        || !pairOption(twiceOpt, [](SimFaults& f, int v) { f.twiceAfterMs = v; })
         || !pairOption(shortOpt, [](SimFaults& f, int v) { f.shortBy = v; })
         || !pairOption(exceptionOpt, [](SimFaults& f, int v) { f.exceptionCode = v; }))
         return usage(QStringLiteral("bad fault option"));
+    QList<QList<int>> foreign;
+    if (!ParseGroups(p.values(foreignOpt), 3, &foreign))
+        return usage(QStringLiteral("bad --foreign"));
+    for (const QList<int>& g : foreign) {
+        SimFaults& f = bus.Faults(g[0]);
+        f.foreignEvery = g[1];
+        f.foreignDelayMs = g[2];
+    }
 
     SimPty pty(bus);
     pty.SetBaud(baud);

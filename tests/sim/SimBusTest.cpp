@@ -224,6 +224,59 @@ TEST(SimBus, FaultsPerAddress)
     }
 }
 
+// Replies beyond the one asked for: late only now and then, sent twice, or
+// drawn from a recorder the request was not meant for.
+TEST(SimBus, OccasionallyLateTwiceSentAndForeignReplies)
+{
+    struct Reply {
+        int address;
+        int delayMs;
+    };
+    struct Case {
+        const char* name;
+        SimFaults faults1, faults2;
+        std::vector<std::vector<Reply>> perPoll; // replies to four polls of recorder 1
+    };
+    const Case cases[] = {
+        {"every second reply late", {.lateMs = 1200, .lateEvery = 2}, {},
+         {{{1, 0}}, {{1, 1200}}, {{1, 0}}, {{1, 1200}}}},
+        {"sent twice", {.twiceAfterMs = 30}, {}, {{{1, 0}, {1, 30}}, {{1, 0}, {1, 30}}, {{1, 0}, {1, 30}}, {{1, 0}, {1, 30}}}},
+        {"late and twice", {.lateMs = 100, .twiceAfterMs = 30}, {},
+         {{{1, 100}, {1, 130}}, {{1, 100}, {1, 130}}, {{1, 100}, {1, 130}}, {{1, 100}, {1, 130}}}},
+        {"recorder 2 answers every third read of 1", {}, {.foreignEvery = 3, .foreignDelayMs = 250},
+         {{{1, 0}}, {{1, 0}}, {{1, 0}, {2, 250}}, {{1, 0}}}},
+        {"a silent recorder's foreign reply still comes", {.silent = true}, {.foreignEvery = 1},
+         {{{2, 0}}, {{2, 0}}, {{2, 0}}, {{2, 0}}}},
+    };
+    for (const Case& c : cases) {
+        Line line(true);
+        line.bus.Faults(1) = c.faults1;
+        line.bus.Faults(2) = c.faults2;
+        for (size_t poll = 0; poll < c.perPoll.size(); ++poll) {
+            const auto replies = line.bus.Feed(kPoll + kPad);
+            ASSERT_EQ(replies.size(), c.perPoll[poll].size()) << c.name << " poll " << poll;
+            for (size_t i = 0; i < replies.size(); ++i) {
+                const QByteArray& r = replies[i].bytes;
+                EXPECT_EQ(replies[i].address, c.perPoll[poll][i].address) << c.name << poll << i;
+                EXPECT_EQ(replies[i].delayMs, c.perPoll[poll][i].delayMs) << c.name << poll << i;
+                // Each a whole poll reply naming its sender.
+                EXPECT_EQ(r.size(), 99) << c.name;
+                EXPECT_TRUE(CheckCrc16(r)) << c.name;
+                EXPECT_EQ(r[0], char(c.perPoll[poll][i].address)) << c.name;
+                EXPECT_EQ(WordAt(r, 3), c.perPoll[poll][i].address == 2 ? 20 : 10) << c.name; // its own model code
+            }
+        }
+    }
+
+    // A write meant for recorder 1 draws no foreign reply and changes nothing of 2.
+    Line line(true);
+    line.bus.Faults(2).foreignEvery = 1;
+    const auto replies = line.bus.Feed(Hex("01 10 9C AE 00 01 01 00 05 D3 D4") + kPad);
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].address, 1);
+    EXPECT_EQ(line.bus.Recorder(2)->Holding(40110), 1);
+}
+
 TEST(SimBus, SilentAndRefusingRecordersStoreNothing)
 {
     const QByteArray write = Hex("01 10 9C AE 00 01 01 00 05 D3 D4");

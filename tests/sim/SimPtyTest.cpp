@@ -115,6 +115,40 @@ TEST(SimPty, LateReplyAndRequestsInOneWrite)
     EXPECT_TRUE(CheckCrc16(both.mid(99)));
 }
 
+// Replies leave in the order they are due: a late reply does not hold back
+// a later request's reply that is due first, and a reply sent twice comes
+// again after its own delay.
+TEST(SimPty, RepliesLeaveWhenDueNotInTheOrderAsked)
+{
+    TempProgramFolder folder;
+    SimBus bus;
+    bus.AddRecorder(1);
+    bus.AddRecorder(2);
+    bus.Faults(2).lateMs = 300;
+    bus.Faults(2).twiceAfterMs = 100;
+    SimPty pty(bus);
+    pty.SetBaud(0);
+    ASSERT_TRUE(pty.Open(folder.path(), 1));
+    PortEnd port(pty.LinkPath());
+    ASSERT_TRUE(port.ok());
+
+    QElapsedTimer t;
+    t.start();
+    port.send(BuildReadFrame(2, 30001, 2) + QByteArray(1, '\0'));
+    port.send(BuildReadFrame(1, 30001, 2) + QByteArray(1, '\0'));
+    const QByteArray first = port.receive(9, 2000);
+    ASSERT_EQ(first.size(), 9);
+    EXPECT_EQ(first[0], 1);
+    EXPECT_LT(t.elapsed(), 250);
+    const QByteArray late = port.receive(9, 2000);
+    ASSERT_EQ(late.size(), 9);
+    EXPECT_EQ(late[0], 2);
+    EXPECT_GE(t.elapsed(), 300);
+    const QByteArray again = port.receive(9, 2000);
+    EXPECT_EQ(again, late);
+    EXPECT_GE(t.elapsed(), 400);
+}
+
 TEST(SimPty, LinkReplacesAStaleOneAndGoesOnClose)
 {
     TempProgramFolder folder;
