@@ -19,12 +19,15 @@ bool IsNameStep(int32_t c) { return c >= CMD_DOWNLOAD_NAME + 1 && c <= CMD_DOWNL
 bool IsChannelStep(int32_t c) { return c >= CMD_DOWNLOAD_CHANNEL + 1 && c <= CMD_DOWNLOAD_CHANNEL + 6; }
 bool IsReadBlock(int32_t c) { return c >= CMD_READ_COMMON && c <= CMD_READ_COMMON + 12; }
 bool IsUploadBlock(int32_t c) { return c >= CMD_UPLOAD_COMMON && c <= CMD_UPLOAD_COMMON + 12; }
+bool IsDownloadStep(int32_t c)
+{
+    return IsRangeStep(c) || IsNameStep(c) || IsChannelStep(c) || c == CMD_DOWNLOAD_COMMON1 || c == CMD_DOWNLOAD_COMMON2;
+}
 
 // Commands addressed to the selected recorder rather than to PollIndex.
 bool IsParameterCommand(int32_t c)
 {
-    return IsReadBlock(c) || IsUploadBlock(c) || IsRangeStep(c) || IsNameStep(c) || IsChannelStep(c)
-        || c == CMD_DOWNLOAD_COMMON1 || c == CMD_DOWNLOAD_COMMON2 || c == CMD_SEND_FRAME;
+    return IsReadBlock(c) || IsUploadBlock(c) || IsDownloadStep(c) || c == CMD_SEND_FRAME;
 }
 
 void PutWordTo(QByteArray& data, uint16_t v)
@@ -180,8 +183,7 @@ int LinkEngine::ReplyLength(int32_t c)
         return COMMON_REPLY_BYTES;
     if (IsReadBlock(c) || IsUploadBlock(c))
         return CHANNEL_REPLY_BYTES;
-    if (IsRangeStep(c) || IsNameStep(c) || IsChannelStep(c) || c == CMD_DOWNLOAD_COMMON1
-        || c == CMD_DOWNLOAD_COMMON2 || c == CMD_SEND_FRAME)
+    if (IsDownloadStep(c) || c == CMD_SEND_FRAME)
         return WRITE_REPLY_BYTES;
     return 0;
 }
@@ -253,6 +255,12 @@ void LinkEngine::tmrTX_Timer()
         if (IsChannelStep(c) && c - CMD_DOWNLOAD_CHANNEL > n)
             c = CMD_DOWNLOAD_COMMON1;
         comm_.CurrentCommand = c;
+        if (IsDownloadStep(c)) {
+            downloading_ = true;
+            downloadStep_ = c;
+        } else if (downloading_) {
+            EndDownload(DownloadEnd::Replaced);
+        }
 
         int32_t address = 0;
         if (IsParameterCommand(c)) {
@@ -273,7 +281,7 @@ void LinkEngine::tmrTX_Timer()
             address = comm_.DeviceIds[size_t(comm_.PollIndex)];
         }
 
-        MSComm1->ClearInput();
+        DiscardStrayBytes();
         emit SendLampChanged(kSendLampOn);
         tmrBall_Send.start();
 
@@ -294,6 +302,8 @@ void LinkEngine::tmrTX_Timer()
 
         tmrRX_TOVR.start();
         MSComm1->ClearInput();
+        awaitingReply_ = true;
+        requestIndex_ = comm_.PollIndex;
         // RTS frames the transmission for line drivers that need it; it drops
         // again once the bytes have left (OutputSent).
         MSComm1->SetRTSEnable(true);
@@ -337,7 +347,15 @@ void LinkEngine::MSComm1_OnComm(int event)
     try {
         emit RecvLampChanged(kRecvLampOn);
         tmrBall_Recv.start();
+        // Nothing waits for these bytes: a late reply, a second copy of one
+        // already handled, another master's exchange. Whatever they say, they
+        // answer no request that is out.
+        if (!awaitingReply_) {
+            DiscardStrayBytes();
+            return;
+        }
         tmrRX_TOVR.stop();
+        awaitingReply_ = false;
 
         const QByteArray buffer = MSComm1->Input();
         Grid& log = prog_.Tables.sprdComm;
@@ -348,7 +366,7 @@ void LinkEngine::MSComm1_OnComm(int event)
         // another write must never pass for this recorder's data. Such a
         // reply fails the exchange exactly as a bad CRC does.
         if (!CheckCrc16(buffer) || !ReplyAnswersRequest(RequestFrame, buffer)) {
-            CountUp(LiveTables::kCountCrcErrorCol);
+            CountUp(requestIndex_, LiveTables::kCountCrcErrorCol);
             const int row = log.MaxRows();
             for (int col = 1; col <= log.MaxCols(); ++col)
                 log.SetBackColor(row, col, kRed);
@@ -362,7 +380,7 @@ void LinkEngine::MSComm1_OnComm(int event)
             return;
         }
 
-        CountUp(LiveTables::kCountOkCol);
+        CountUp(requestIndex_, LiveTables::kCountOkCol);
         FailureStreak = 0;
         const int32_t c = comm_.CurrentCommand;
         if (uint8_t(buffer.at(1)) == FC_READ)
@@ -381,8 +399,8 @@ void LinkEngine::MSComm1_OnComm(int event)
 
 void LinkEngine::HandleReadReply(const QByteArray& buffer)
 {
-    DecodeReadReply(prog_, comm_.CurrentCommand, buffer);
-    MarkStatusOK(prog_.Tables, comm_.PollIndex + 1);
+    DecodeReadReply(prog_.Tables, prog_.ZT, requestIndex_, comm_.SelectedIndex, comm_.CurrentCommand, buffer);
+    MarkStatusOK(prog_.Tables, requestIndex_ + 1);
 
     const int32_t c = comm_.CurrentCommand;
     if (c == CMD_POLL) {
@@ -432,6 +450,7 @@ void LinkEngine::HandleWriteEcho()
         ShowDownloadProgress(93 * n + 60, QStringLiteral("Parameter Downloading(PC==>ZT640)"));
         ShowMessage(QStringLiteral("Parameter download complete.(PC==>ZT640)"));
         comm_.CurrentCommand = CMD_POLL;
+        EndDownload(DownloadEnd::Complete);
     } else if (c == CMD_SEND_FRAME) {
         // The clock window waits for the re-read of what it has just written.
         comm_.CurrentCommand = CMD_READ_COMMON;
@@ -444,8 +463,9 @@ void LinkEngine::tmrRX_TOVR_Timer()
     if (!IsPortOpen())
         return;
     try {
-        MarkStatusNG(prog_.Tables, comm_.PollIndex + 1);
-        CountUp(LiveTables::kCountTimeOverCol);
+        awaitingReply_ = false;
+        MarkStatusNG(prog_.Tables, requestIndex_ + 1);
+        CountUp(requestIndex_, LiveTables::kCountTimeOverCol);
         const int32_t c = comm_.CurrentCommand;
         RecordFailure();
         emit ExchangeEnded(c, false);
@@ -490,9 +510,47 @@ void LinkEngine::RecordFailure()
     if (comm_.ForcedPollIndex == -1)
         comm_.PollIndex = comm_.FindPresentDevice(0);
     // The silent read is the link's own work: a recorder that does not
-    // answer it must not stop the polling of the others.
-    if (IsReadBlock(comm_.CurrentCommand))
+    // answer it must not stop the polling of the others. Nor may a write
+    // that a window posted: repeating it for as long as the window stays
+    // open would leave every other recorder unpolled and unlogged, and the
+    // window waiting without a word.
+    const int32_t c = comm_.CurrentCommand;
+    if (IsReadBlock(c)) {
         comm_.CurrentCommand = CMD_POLL;
+    } else if (IsDownloadStep(c) || c == CMD_SEND_FRAME) {
+        comm_.CurrentCommand = CMD_POLL;
+        GiveUpWrite(DownloadEnd::NoAnswer);
+    }
+}
+
+void LinkEngine::GiveUpWrite(DownloadEnd why)
+{
+    if (downloading_) {
+        EndDownload(why);
+        return;
+    }
+    // A prepared write: the clock window learns that it was not made,
+    // unless it has posted another one meanwhile (whose re-read then shows
+    // what the recorder holds).
+    if (comm_.PendingCommand != CMD_SEND_FRAME)
+        prog_.ZT.SendFrameFailed = true;
+}
+
+void LinkEngine::EndDownload(DownloadEnd how)
+{
+    if (!downloading_)
+        return;
+    downloading_ = false;
+    if (paramProgress_)
+        paramProgress_->DownloadEnded(how, downloadStep_);
+}
+
+void LinkEngine::DiscardStrayBytes()
+{
+    const QByteArray stray = MSComm1->Input();
+    if (!stray.isEmpty())
+        ShowCommData(QStringLiteral("RECV"), stray, prog_.Tables.sprdComm);
+    MSComm1->ClearInput();
 }
 
 void LinkEngine::EndScan(bool onGoodReply)
@@ -570,7 +628,17 @@ void LinkEngine::ClosePortState()
 {
     tmrTX.stop();
     tmrRX_TOVR.stop();
+    awaitingReply_ = false;
     scanning_ = false;
+    // A write taken on or waiting in the mailbox will not be made now.
+    if (IsDownloadStep(comm_.PendingCommand) && !downloading_) {
+        downloading_ = true;
+        downloadStep_ = comm_.PendingCommand;
+    }
+    if (downloading_)
+        EndDownload(DownloadEnd::PortClosed);
+    else if (comm_.CurrentCommand == CMD_SEND_FRAME || comm_.PendingCommand == CMD_SEND_FRAME)
+        prog_.ZT.SendFrameFailed = true;
     // The port keeps its RTS setting while closed and applies it at the next
     // opening: a frame cut off by the close must not leave it up.
     DropRts();
@@ -599,6 +667,7 @@ void LinkEngine::Recover()
         return;
     if (MSComm1->IsOpen()) {
         tmrRX_TOVR.stop();
+        awaitingReply_ = false;
         ArmTx();
     } else {
         ClosePortState();
@@ -643,10 +712,10 @@ void LinkEngine::tmrBall_Recv_Timer()
 // ---------------------------------------------------------------------------
 // Counters and progress
 
-void LinkEngine::CountUp(int column)
+void LinkEngine::CountUp(int32_t index, int column)
 {
     Grid& g = prog_.Tables.sprdCommState;
-    const int row = comm_.PollIndex + 1;
+    const int row = index + 1;
     g.SetText(row, column, IntText(WholeNumberText(g.Text(row, column)) + 1));
 }
 

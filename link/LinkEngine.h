@@ -11,17 +11,29 @@
 
 class ISerialPort;
 
+// How a download ended.
+enum class DownloadEnd {
+    Complete,   // the last block was echoed
+    NoAnswer,   // a step failed three times in a row: the link gave it up
+    Replaced,   // another command took its place
+    PortClosed, // the port closed under it
+};
+
 // What the link writes into the parameter editor while it is open: the
 // message label lblMsg, the progress bar XProgress1 (value and its "37%"
-// text) and the editor's one-shot refresh timer tmrRefresh. The editor
-// registers itself with the link while it is open; with nobody registered the
-// writes are skipped and the link runs the same.
+// text), the editor's one-shot refresh timer tmrRefresh, and the end of a
+// download. The editor registers itself with the link while it is open; with
+// nobody registered the writes are skipped and the link runs the same.
 class IParamProgress {
 public:
     virtual ~IParamProgress() = default;
     virtual void SetMessage(const QString& text) = 0;              // lblMsg
     virtual void SetProgress(int value, const QString& text) = 0;  // XProgress1
     virtual void EnableRefresh() = 0;                              // tmrRefresh
+    // The download has ended; step: the download step the link was at (its
+    // command code: 500 + n, 520 + n, 540 + n, 553, 554). Called from inside
+    // the link's handlers: the editor must not wait for the user here.
+    virtual void DownloadEnded(DownloadEnd how, int32_t step) = 0;
 };
 
 // The link to the recorders: the request scheduler (tmrTX_Timer), the reply
@@ -117,13 +129,19 @@ signals:
 
 private:
     void RecordFailure();
+    // The link gives up the write it carries out for a window.
+    void GiveUpWrite(DownloadEnd why);
+    void EndDownload(DownloadEnd how);
+    // Reads what has arrived while no request waits for a reply and shows it
+    // in the communication log; nothing else comes of it.
+    void DiscardStrayBytes();
     void EndScan(bool onGoodReply);
     void ScanMoveOn(bool answered);
     int32_t NextPollIndex() const;
     void HandleReadReply(const QByteArray& buffer);
     void HandleWriteEcho();
     void ClosePortState();
-    void CountUp(int column);
+    void CountUp(int32_t index, int column);
     void Select(int32_t index);
     void ShowUploadProgress(int32_t command);
     void ShowDownloadProgress(int32_t done, const QString& message);
@@ -151,4 +169,16 @@ private:
     bool scanning_ = false;
     bool rtsRaised_ = false;
     IParamProgress* paramProgress_ = nullptr;
+    // A request is out and neither its reply nor its time-out has ended the
+    // exchange yet. Only then is what arrives taken as a reply.
+    bool awaitingReply_ = false;
+    // The recorder (index into DeviceIds) the request out was sent to: its
+    // reply, time-out and counters belong to that row whatever the poll
+    // index does meanwhile.
+    int32_t requestIndex_ = 0;
+    // A download runs: from its first step taken until its last echo, its
+    // give-up, another command or the port closing; downloadStep_ is the
+    // step it is at.
+    bool downloading_ = false;
+    int32_t downloadStep_ = 0;
 };

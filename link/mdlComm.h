@@ -57,4 +57,8 @@ struct mdlComm {
 struct mdlZT640 {
     int32_t ChannelCount = 6; // input channels of the selected recorder
     bool ParamReadDone = false; // set when the silent parameter read ends; cleared by the clock window
+    // Set when the link gives up a prepared write (CMD_SEND_FRAME): the
+    // recorder failed it three times in a row, or the port closed before it
+    // was answered. The clock window clears it when it posts a write.
+    bool SendFrameFailed = false;
 };

@@ -5,6 +5,7 @@
 #include "params/ClockPanel.h"
 #include "params/PageControls.h"
 #include "params/SettingsPageRules.h"
+#include "platform/MessageBox.h"
 #include "platform/MyText.h"
 #include "platform/NumberText.h"
 
@@ -149,7 +150,7 @@ void frmZT_DateReserve::tmrDT_Timer()
 
 void frmZT_DateReserve::btnRSV_Click(int index)
 {
-    SendWrite(kReserveOnOffRegister, {(index + 1) & 1});
+    SendWrite(index == 0 ? WriteKind::ReserveOn : WriteKind::ReserveOff, kReserveOnOffRegister, {(index + 1) & 1});
 }
 
 void frmZT_DateReserve::btnSYS_DTSet_Click()
@@ -157,7 +158,7 @@ void frmZT_DateReserve::btnSYS_DTSet_Click()
     std::vector<int64_t> values;
     for (MyText* e : panel->txtSYS)
         values.push_back(WholeNumberText(e->Text()));
-    SendWrite(kClockFirstRegister, values);
+    SendWrite(WriteKind::Clock, kClockFirstRegister, values);
 }
 
 void frmZT_DateReserve::ClampEntry(const std::array<MyText*, 6>& row, int field)
@@ -177,7 +178,8 @@ void frmZT_DateReserve::ClampEntry(const std::array<MyText*, 6>& row, int field)
 void frmZT_DateReserve::txtRSV_ValueCommitted(int field)
 {
     ClampEntry(panel->txtRSV, field);
-    SendWrite(kReserveFirstRegister + field, {WholeNumberText(panel->txtRSV[size_t(field)]->Text())});
+    SendWrite(WriteKind::ReserveTime, kReserveFirstRegister + field,
+              {WholeNumberText(panel->txtRSV[size_t(field)]->Text())});
 }
 
 void frmZT_DateReserve::txtSYS_ValueCommitted(int field)
@@ -185,9 +187,12 @@ void frmZT_DateReserve::txtSYS_ValueCommitted(int field)
     ClampEntry(panel->txtSYS, field);
 }
 
-void frmZT_DateReserve::SendWrite(int firstRegister, const std::vector<int64_t>& values)
+void frmZT_DateReserve::SendWrite(WriteKind kind, int firstRegister, const std::vector<int64_t>& values)
 {
     mdlComm& comm = prog_.Comm;
+    lastWrite_ = kind;
+    lastAddress_ = comm.SelectedDevice;
+    prog_.ZT.SendFrameFailed = false;
     comm.TxFrame = RegisterWriteFrame(comm.SelectedDevice, firstRegister, values);
     ShowCommData(QStringLiteral("SEND"), comm.TxFrame, prog_.Tables.sprdComm);
     // The refill must wait for the read that follows this write: a read that
@@ -199,6 +204,30 @@ void frmZT_DateReserve::SendWrite(int firstRegister, const std::vector<int64_t>&
 
 void frmZT_DateReserve::tmrPRefesh_Timer()
 {
+    if (prog_.ZT.SendFrameFailed) {
+        // The link gave the write up: no re-read follows, and the entries
+        // keep what was typed so that it can be sent again.
+        tmrPRefesh.stop();
+        prog_.ZT.SendFrameFailed = false;
+        QString what;
+        switch (lastWrite_) {
+        case WriteKind::Clock:
+            what = QStringLiteral("The date and time were not set.");
+            break;
+        case WriteKind::ReserveOn:
+            what = QStringLiteral("The reserved start was not switched on.");
+            break;
+        case WriteKind::ReserveOff:
+            what = QStringLiteral("The reserved start was not switched off.");
+            break;
+        case WriteKind::ReserveTime:
+            what = QStringLiteral("The reserved start time was not changed.");
+            break;
+        }
+        MsgBox(QStringLiteral("Device [%1] did not answer.\n").arg(lastAddress_) + what, MsgBoxStyle::Exclamation,
+               QString(), this);
+        return;
+    }
     if (!prog_.ZT.ParamReadDone)
         return;
     tmrPRefesh.stop();

@@ -83,11 +83,15 @@ public:
     void done(int result) override;
 
 private:
-    void SendWrite(int firstRegister, const std::vector<int64_t>& values);
+    // What a write changes, for the words that say it was not made.
+    enum class WriteKind { Clock, ReserveOn, ReserveOff, ReserveTime };
+    void SendWrite(WriteKind kind, int firstRegister, const std::vector<int64_t>& values);
     // The clamp of a committed entry of a row (year, month, day, ...).
     void ClampEntry(const std::array<MyText*, 6>& row, int field);
 
     ZtProgram& prog_;
     std::function<QDateTime()> now_;
     bool unloaded_ = false;
+    WriteKind lastWrite_ = WriteKind::Clock;
+    int32_t lastAddress_ = 0;
 };

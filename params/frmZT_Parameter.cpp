@@ -116,6 +116,32 @@ ParamPageChoice ChannelPageFor(int col, int row)
     return choice;
 }
 
+QString DownloadStepText(int32_t step, int32_t channels)
+{
+    const int32_t n = std::max<int32_t>(channels, 0);
+    int32_t k = 0;
+    QString what;
+    if (step > CMD_DOWNLOAD_RANGE && step < CMD_DOWNLOAD_NAME) {
+        k = step - CMD_DOWNLOAD_RANGE;
+        what = QStringLiteral("input type of channel %1").arg(k);
+    } else if (step > CMD_DOWNLOAD_NAME && step < CMD_DOWNLOAD_CHANNEL) {
+        what = QStringLiteral("name and unit of channel %1").arg(step - CMD_DOWNLOAD_NAME);
+        k = n + step - CMD_DOWNLOAD_NAME;
+    } else if (step > CMD_DOWNLOAD_CHANNEL && step < CMD_DOWNLOAD_COMMON1) {
+        what = QStringLiteral("settings of channel %1").arg(step - CMD_DOWNLOAD_CHANNEL);
+        k = 2 * n + step - CMD_DOWNLOAD_CHANNEL;
+    } else if (step == CMD_DOWNLOAD_COMMON1) {
+        what = QStringLiteral("common settings, first block");
+        k = 3 * n + 1;
+    } else if (step == CMD_DOWNLOAD_COMMON2) {
+        what = QStringLiteral("common settings, second block");
+        k = 3 * n + 2;
+    } else {
+        return QStringLiteral("step %1").arg(step);
+    }
+    return QStringLiteral("step %1 of %2 (%3)").arg(k).arg(3 * n + 2).arg(what);
+}
+
 int EditorChannels(int32_t channelCount)
 {
     return std::clamp<int32_t>(channelCount, 1, kGridChannels);
@@ -234,10 +260,10 @@ void frmZT_Parameter::Form_Load()
 
     // Upload and download are offered once per opening, by the selected
     // recorder's Online mark as it stands now.
-    const bool online =
+    online_ =
         prog_.Tables.sprdStatus.Text(prog_.Comm.SelectedIndex + 1, LiveTables::kStatusOnlineCol) == QLatin1StringView("OK");
-    btnDownload->SetEnabled(online);
-    btnUpload->SetEnabled(online);
+    btnDownload->SetEnabled(online_);
+    btnUpload->SetEnabled(online_);
 
     if (link_)
         link_->RegisterParamProgress(this);
@@ -258,7 +284,13 @@ void frmZT_Parameter::Form_Unload()
 
 void frmZT_Parameter::done(int result)
 {
+    // Closing ends a running download at the link's next request; what was
+    // already written stays in the recorder.
+    const bool cut = downloading_ && !unloaded_;
     Form_Unload();
+    if (cut)
+        MsgBox(QStringLiteral("The download was stopped part-way.\nThe recorder may now hold part of the new settings."),
+               MsgBoxStyle::Exclamation, QString(), this);
     QDialog::done(result);
 }
 
@@ -276,6 +308,19 @@ void frmZT_Parameter::btnDownload_Click()
 {
     GridToRecord(sprdP, sprdP_CH, prog_.Record);
     prog_.Comm.PendingCommand = CMD_DOWNLOAD_RANGE + 1;
+    // With the port closed the request only waits in the mailbox (opening
+    // the port replaces it): nothing runs that the buttons could upset.
+    if (link_ && link_->IsPortOpen())
+        lockForDownload(true);
+}
+
+void frmZT_Parameter::lockForDownload(bool on)
+{
+    downloading_ = on;
+    btnDownload->SetEnabled(online_ && !on);
+    btnUpload->SetEnabled(online_ && !on);
+    for (XButton* b : {btnNew, btnOpen, btnSave, btnSaveAs})
+        b->SetEnabled(!on);
 }
 
 void frmZT_Parameter::btnNew_Click()
@@ -336,13 +381,14 @@ QString frmZT_Parameter::askSavePath(const QString& proposed)
 
 void frmZT_Parameter::btnSave_Click()
 {
-    if (lblFName->text().isEmpty()) {
-        const QString path = askSavePath(startFolder(QString()));
-        if (path.isEmpty())
-            return;
-        lblFName->setText(path);
+    if (!lblFName->text().isEmpty()) {
+        SaveCfgFile(lblFName->text(), prog_.Record, sprdP, sprdP_CH, this);
+        return;
     }
-    SaveCfgFile(lblFName->text(), prog_.Record, sprdP, sprdP_CH, this);
+    const QString path = askSavePath(startFolder(QString()));
+    // As with Open, the name shows only a file that holds these settings.
+    if (!path.isEmpty() && SaveCfgFile(path, prog_.Record, sprdP, sprdP_CH, this))
+        lblFName->setText(path);
 }
 
 void frmZT_Parameter::btnSaveAs_Click()
@@ -351,8 +397,10 @@ void frmZT_Parameter::btnSaveAs_Click()
     const QString path = askSavePath(current.isEmpty() ? startFolder(current) : current);
     if (path.isEmpty())
         return;
-    lblFName->setText(path);
-    SaveCfgFile(path, prog_.Record, sprdP, sprdP_CH, this);
+    // A file that could not be written does not become the current file: the
+    // former name (and its file) stay what a later Save writes to.
+    if (SaveCfgFile(path, prog_.Record, sprdP, sprdP_CH, this))
+        lblFName->setText(path);
 }
 
 void frmZT_Parameter::sprdP_Click(int col, int row)
@@ -421,4 +469,30 @@ void frmZT_Parameter::SetProgress(int value, const QString& text)
 void frmZT_Parameter::EnableRefresh()
 {
     tmrRefresh.start();
+}
+
+void frmZT_Parameter::DownloadEnded(DownloadEnd how, int32_t step)
+{
+    lockForDownload(false);
+    if (how == DownloadEnd::Complete)
+        return;
+    const QString where = DownloadStepText(step, link_ ? link_->DownloadChannels() : 6);
+    QString why;
+    switch (how) {
+    case DownloadEnd::NoAnswer:
+        why = QStringLiteral("Device [%1] did not answer at %2: the download was stopped.")
+                  .arg(prog_.Comm.SelectedDevice)
+                  .arg(where);
+        break;
+    case DownloadEnd::PortClosed:
+        why = QStringLiteral("The port was closed at %1: the download was stopped.").arg(where);
+        break;
+    default:
+        why = QStringLiteral("The download was stopped at %1.").arg(where);
+        break;
+    }
+    lblMsg->setText(QStringLiteral("Parameter download stopped.(PC==>ZT640)"));
+    const QString text = why + QStringLiteral("\nThe recorder may now hold part of the new settings.");
+    // The link is inside its reply handling: the box waits until it is done.
+    QTimer::singleShot(0, this, [this, text] { MsgBox(text, MsgBoxStyle::Exclamation, QString(), this); });
 }

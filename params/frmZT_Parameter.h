@@ -35,6 +35,11 @@ ParamPageChoice ChannelPageFor(int col, int row);
 
 // ---------------------------------------------------------------- the editor
 
+// Where a download step stands among the steps of a download of `channels`
+// channels, in the editor's words: "step 8 of 20 (name and unit of channel
+// 2)". step: the link's command code of the step.
+QString DownloadStepText(int32_t step, int32_t channels);
+
 // Channels the editor shows and the pages address: ChannelCount clipped to
 // 1-12, so no page ever writes into the key column or past the grid.
 int EditorChannels(int32_t channelCount);
@@ -115,6 +120,11 @@ public:
     void SetMessage(const QString& text) override;
     void SetProgress(int value, const QString& text) override;
     void EnableRefresh() override;
+    // Unlocks the buttons; a download that did not complete is reported
+    // (lblMsg at once, a message box right after the link's handler).
+    void DownloadEnded(DownloadEnd how, int32_t step) override;
+    // True from Download until the link reports the download's end.
+    bool Downloading() const { return downloading_; }
 
     // Opens a page of the dispatch (used by sprdP_Click and sprdP_CH_Click).
     void OpenPage(const ParamPageChoice& choice);
@@ -126,8 +136,13 @@ private:
     void buildControls();
     // The Save dialog with its overwrite question; empty when cancelled.
     QString askSavePath(const QString& proposed);
+    // While a download runs, the buttons that would change the record it
+    // reads or post another command are off.
+    void lockForDownload(bool on);
 
     ZtProgram& prog_;
     LinkEngine* link_ = nullptr;
     bool unloaded_ = false;
+    bool online_ = false; // the selected recorder's Online mark at the opening
+    bool downloading_ = false;
 };

@@ -1,9 +1,13 @@
-// The data logger in real time, with the link polling a simulated recorder
-// over a pseudo-terminal paced at 19200 baud: when the records appear after
-// the port opens, and again after it has been closed for longer than the
-// interval. Takes about half a minute, as the interval is real.
+// The data logger in real time, with the link polling simulated recorders
+// over a pseudo-terminal paced at the baud rate: when the records appear
+// after the port opens, and again after it has been closed for longer than
+// the interval (about half a minute, as the interval is real); and a line
+// with late and foreign replies, whose logs must each hold their own
+// recorder's values only.
+#include "common/ModbusRtu.h"
 #include "link/DataLogger.h"
 #include "link/LinkEngine.h"
+#include "link/LiveTables.h"
 #include "link/ZtProgram.h"
 #include "sim/SimBus.h"
 #include "sim/SimPty.h"
@@ -11,6 +15,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QTest>
 #include <QTimer>
@@ -83,4 +88,90 @@ TEST(DataLoggerPty, FirstRecordAtTheFirstPollOfEveryOpeningThenEveryInterval)
         }
     }
     EXPECT_EQ(QFileInfo(path).size(), 512 + 4 * 64);
+}
+
+// Three recorders on a line where replies come late and a recorder answers
+// reads meant for another one, for several seconds of logging: every record
+// of every log, and every row of the live table after every exchange, holds
+// that recorder's own values.
+TEST(DataLoggerPty, LateAndForeignRepliesNeverPutOneRecordersValuesIntoAnothersLog)
+{
+    TempProgramFolder folder;
+    SimBus bus;
+    // PV01 of recorder k reads k00, PV02 k01.
+    const uint32_t pv01[] = {0x42C80000, 0x43480000, 0x43960000}; // 100, 200, 300
+    const uint32_t pv02[] = {0x42CA0000, 0x43490000, 0x43968000}; // 101, 201, 301
+    for (int k = 1; k <= 3; ++k) {
+        SimRecorder& r = bus.AddRecorder(k, 10);
+        r.PinInput(30017, uint16_t(pv01[k - 1] >> 16));
+        r.PinInput(30018, uint16_t(pv01[k - 1]));
+        r.PinInput(30019, uint16_t(pv02[k - 1] >> 16));
+        r.PinInput(30020, uint16_t(pv02[k - 1]));
+    }
+    // Recorder 3: every third reply leaves past the time-out, the retry, and
+    // the retry's reply, just before the next request would leave. Recorder 2:
+    // every fourth read meant for another recorder draws its own reply too,
+    // arriving once that exchange and the next one are over.
+    bus.Faults(3).lateMs = 225;
+    bus.Faults(3).lateEvery = 3;
+    bus.Faults(2).foreignEvery = 4;
+    bus.Faults(2).foreignDelayMs = 85;
+    SimPty pty(bus);
+    pty.SetBaud(115200); // a reply takes under 9 ms, so it fits between two exchanges
+    QString why;
+    ASSERT_TRUE(pty.Open(folder.path(), 3, &why)) << why.toStdString();
+
+    ZtProgram program;
+    ListRecorders(program, {1, 2, 3});
+    program.Comm.CommBaud = "115200";
+    LinkEngine link(program);
+    link.SetReplyTimeout(150);
+    DataLogger logger(program);
+    logger.PortIsOpen = [&link] { return link.IsPortOpen(); };
+    DSaveSettings s = DefaultSaveSettings();
+    s.DSaveEnable = "Yes";
+    s.DSaveInterval = 1;
+    s.DSaveUnit = "sec";
+    s.DSaveDaily = false;
+    logger.ApplySettings(s);
+    logger.Start();
+
+    const QString own[] = {"100", "200", "300"};
+    const QString own2[] = {"101", "201", "301"};
+    int foreignRows = 0;
+    int exchanges = 0;
+    QObject::connect(&link, &LinkEngine::ExchangeEnded, [&](int32_t, bool) {
+        ++exchanges;
+        for (int row = 1; row <= 3; ++row) {
+            const QString pv = program.Tables.sprdMon.Text(row, LiveTables::kMonFirstPvCol);
+            const QString pv2 = program.Tables.sprdMon.Text(row, LiveTables::kMonFirstPvCol + 1);
+            if ((!pv.isEmpty() && pv != own[row - 1]) || (!pv2.isEmpty() && pv2 != own2[row - 1]))
+                ++foreignRows;
+        }
+    });
+    int stray = 0; // received rows right after another: what came with no request out
+    link.mOnlinePortOpen_Click();
+    ASSERT_TRUE(link.IsPortOpen());
+    QTest::qWait(5000);
+    const Grid& log = program.Tables.sprdComm;
+    for (int r = 2; r <= log.MaxRows(); ++r)
+        stray += log.Text(r, 0) == "RECV" && log.Text(r - 1, 0) == "RECV";
+    link.mOnlinePortOpen_Click();
+
+    EXPECT_GT(exchanges, 30);
+    EXPECT_GT(stray, 0); // the line did misbehave
+    EXPECT_EQ(foreignRows, 0);
+    for (int k = 1; k <= 3; ++k) {
+        SCOPED_TRACE(k);
+        QFile f(folder.file(QStringLiteral("ZT640_0%1.ZTD").arg(k)));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        const qsizetype records = (bytes.size() - 512) / 64;
+        EXPECT_GE(records, 3);
+        for (qsizetype i = 0; i < records; ++i) {
+            const QByteArray rec = bytes.mid(512 + 64 * i, 64);
+            EXPECT_EQ(LongAt(rec, 4), pv01[k - 1]) << "record " << i;
+            EXPECT_EQ(LongAt(rec, 8), pv02[k - 1]) << "record " << i;
+        }
+    }
 }

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <stdexcept>
 
 namespace {
@@ -518,14 +519,138 @@ TEST(LinkEngineFailures, AnEchoOfAnotherWriteDoesNotEndTheWrite)
         rig.prog.Comm.TxFrame = frame;
         rig.prog.ZT.ParamReadDone = false;
         rig.prog.Comm.PendingCommand = CMD_SEND_FRAME;
-        ASSERT_TRUE(WaitFor([&] { return rig.Count(1, 3) == "4"; }, 3000)) << field;
-        // Still the prepared write, again and again: no silent read followed.
-        EXPECT_EQ(rig.prog.Comm.CurrentCommand, CMD_SEND_FRAME) << field;
+        ASSERT_TRUE(WaitFor([&] { return rig.Count(1, 3) == "3"; }, 3000)) << field;
+        // Three wrong echoes: the write is given up, and no silent read followed.
+        ASSERT_TRUE(WaitFor([&] { return rig.prog.Comm.CurrentCommand == CMD_POLL; }, 3000)) << field;
+        EXPECT_TRUE(rig.prog.ZT.SendFrameFailed) << field;
         EXPECT_FALSE(rig.prog.ZT.ParamReadDone) << field;
         const auto cmds = rig.Commands();
         EXPECT_EQ(std::count(cmds.begin(), cmds.end(), CMD_READ_COMMON), 1) << field; // the one after the scan
+        EXPECT_EQ(std::count(cmds.begin(), cmds.end(), CMD_SEND_FRAME), 3) << field;
+        // Posted again to a recorder that echoes properly, it is made.
         rig.bus.Faults(1).rewrite = nullptr;
+        rig.prog.ZT.SendFrameFailed = false;
+        rig.prog.Comm.PendingCommand = CMD_SEND_FRAME;
         EXPECT_TRUE(WaitFor([&] { return rig.prog.ZT.ParamReadDone; }, 3000)) << field;
+        EXPECT_FALSE(rig.prog.ZT.SendFrameFailed) << field;
+    }
+}
+
+// A write the windows post (the prepared frame, the download steps) to a
+// recorder that has gone silent: three tries, as for the silent read, then
+// the link polls every present recorder again and tells who posted it.
+TEST(LinkEngineFailures, WritesToASilentRecorderAreGivenUpAndPollingResumes)
+{
+    struct Case {
+        const char* what;
+        int32_t post;
+        // The recorder falls silent once this command has gone out (and has
+        // been answered); 0: before anything is posted.
+        int32_t silentAfter;
+        int32_t failedStep;
+    } cases[] = {
+        {"prepared write", CMD_SEND_FRAME, 0, CMD_SEND_FRAME},
+        {"download, first step", CMD_DOWNLOAD_RANGE + 1, 0, CMD_DOWNLOAD_RANGE + 1},
+        {"download, silent from the names on", CMD_DOWNLOAD_RANGE + 1, CMD_DOWNLOAD_RANGE + 6, CMD_DOWNLOAD_NAME + 1},
+    };
+    for (const Case& c : cases) {
+        Rig rig({1, 2});
+        rig.OpenAndSettle();
+        ASSERT_EQ(rig.prog.Comm.SelectedDevice, 1);
+        ProgressLog editor;
+        rig.link.RegisterParamProgress(&editor);
+        rig.prog.ZT.ChannelCount = 6;
+        rig.bus.Faults(1).silent = c.silentAfter == 0;
+        QObject::connect(&rig.link, &LinkEngine::RequestSent, [&](int32_t cmd, int32_t) {
+            if (cmd == c.silentAfter)
+                rig.bus.Faults(1).silent = true;
+        });
+        QByteArray frame = Hex("01109C52000101 0001 0000");
+        AppendCrc16(frame);
+        rig.prog.Comm.TxFrame = frame;
+        rig.prog.ZT.ParamReadDone = false;
+        const size_t from = rig.sent.size();
+        rig.prog.Comm.PendingCommand = c.post;
+        // Given up: polling runs again, the other recorder answering.
+        const int64_t okOf2 = WholeNumberText(rig.Count(2, 1));
+        ASSERT_TRUE(WaitFor([&] { return WholeNumberText(rig.Count(2, 1)) >= okOf2 + 3; }, 3000)) << c.what;
+        EXPECT_EQ(rig.prog.Comm.CurrentCommand, CMD_POLL) << c.what;
+        const auto cmds = rig.Commands(from);
+        EXPECT_EQ(std::count(cmds.begin(), cmds.end(), c.failedStep), 3) << c.what;
+        for (size_t i = 0; i < cmds.size(); ++i) {
+            if (cmds[i] != c.failedStep)
+                continue;
+            // Only the three tries of the failed step went out, one after another.
+            EXPECT_EQ(cmds[i + 1], c.failedStep) << c.what;
+            EXPECT_EQ(cmds[i + 2], c.failedStep) << c.what;
+            EXPECT_EQ(cmds[i + 3], CMD_POLL) << c.what;
+            EXPECT_EQ(rig.sent[from + i + 3].address, 2) << c.what; // the next present recorder
+            break;
+        }
+        const bool download = c.post != CMD_SEND_FRAME;
+        EXPECT_EQ(rig.prog.ZT.SendFrameFailed, !download) << c.what;
+        EXPECT_FALSE(rig.prog.ZT.ParamReadDone) << c.what;
+        if (download) {
+            EXPECT_EQ(editor.ends, (std::vector<ProgressLog::End>{{DownloadEnd::NoAnswer, c.failedStep}})) << c.what;
+        } else {
+            EXPECT_TRUE(editor.ends.empty()) << c.what;
+        }
+        // The silent recorder is still polled (and fails), the other one too.
+        const size_t later = rig.sent.size();
+        ASSERT_TRUE(WaitFor([&] { return rig.sent.size() >= later + 6; }, 3000)) << c.what;
+        std::set<int32_t> polled;
+        for (size_t i = later; i < rig.sent.size(); ++i)
+            polled.insert(rig.sent[i].address);
+        EXPECT_EQ(polled, (std::set<int32_t>{1, 2})) << c.what;
+        rig.link.UnregisterParamProgress(&editor);
+    }
+}
+
+// The download ends for the editor also when another command takes its
+// place or the port closes under it, with the step it had reached; a
+// prepared write cut off by the closing port is marked as not made.
+TEST(LinkEngineFailures, ADownloadOrWriteCutOffIsReportedWithItsStep)
+{
+    for (bool closePort : {false, true}) {
+        Rig rig({1});
+        rig.OpenAndSettle();
+        ProgressLog editor;
+        rig.link.RegisterParamProgress(&editor);
+        rig.prog.ZT.ChannelCount = 6;
+        QObject::connect(&rig.link, &LinkEngine::RequestSent, [&](int32_t cmd, int32_t) {
+            if (cmd != CMD_DOWNLOAD_CHANNEL + 2)
+                return;
+            if (closePort)
+                rig.link.mOnlinePortOpen_Click();
+            else
+                rig.prog.Comm.PendingCommand = CMD_POLL; // as the editor's closing posts it
+        });
+        rig.prog.Comm.PendingCommand = CMD_DOWNLOAD_RANGE + 1;
+        ASSERT_TRUE(WaitFor([&] { return !editor.ends.empty(); }, 3000)) << closePort;
+        EXPECT_EQ(editor.ends, (std::vector<ProgressLog::End>{{closePort ? DownloadEnd::PortClosed : DownloadEnd::Replaced,
+                                                               CMD_DOWNLOAD_CHANNEL + 2}}));
+        QTest::qWait(30);
+        EXPECT_EQ(editor.ends.size(), 1u);
+        rig.link.UnregisterParamProgress(&editor);
+    }
+
+    // A download posted but not yet taken, and a prepared write, when the port closes.
+    for (int32_t posted : {int32_t(CMD_DOWNLOAD_RANGE + 1), int32_t(CMD_SEND_FRAME)}) {
+        Rig rig({1});
+        rig.OpenAndSettle();
+        ProgressLog editor;
+        rig.link.RegisterParamProgress(&editor);
+        rig.prog.Comm.PendingCommand = posted;
+        rig.link.mOnlinePortOpen_Click();
+        ASSERT_FALSE(rig.link.IsPortOpen());
+        if (posted == CMD_SEND_FRAME) {
+            EXPECT_TRUE(rig.prog.ZT.SendFrameFailed);
+            EXPECT_TRUE(editor.ends.empty());
+        } else {
+            EXPECT_FALSE(rig.prog.ZT.SendFrameFailed);
+            EXPECT_EQ(editor.ends, (std::vector<ProgressLog::End>{{DownloadEnd::PortClosed, posted}}));
+        }
+        rig.link.UnregisterParamProgress(&editor);
     }
 }
 
@@ -598,6 +723,70 @@ TEST(LinkEngineFailures, LostDeviceClosesThePort)
     const size_t n = rig.sent.size();
     QTest::qWait(100);
     EXPECT_EQ(rig.sent.size(), n);
+}
+
+// Replies that come after their exchange has ended, late or delivered a
+// second time: each shows in the log as received and is dropped there. It
+// counts as neither a good nor a failed exchange, fills no row (least of all
+// the next recorder's) and moves no index, so the polling keeps its order.
+TEST(LinkEngineStrayReplies, AReplyAfterItsExchangeChangesNoRowAndKeepsThePollOrder)
+{
+    struct Case {
+        const char* what;
+        SimFaults faults; // of recorder 3
+    } cases[] = {
+        // The copy comes 10 ms after the reply, the next request 30 ms after it.
+        {"every reply twice", {.twiceAfterMs = 10}},
+        // Late past the time-out and the answered retry, before the next tick.
+        {"every third reply late", {.lateMs = 85, .lateEvery = 3}},
+    };
+    for (const Case& c : cases) {
+        Rig rig({1, 2, 3});
+        rig.link.SetTickInterval(30);
+        rig.link.SetReplyTimeout(40);
+        // PV01 of recorder k reads k00.0, so a row shows whose values it holds.
+        const uint16_t pv01[] = {0x42C8, 0x4348, 0x4396}; // 100, 200, 300
+        for (int k = 1; k <= 3; ++k) {
+            rig.bus.Recorder(k)->PinInput(30017, pv01[k - 1]);
+            rig.bus.Recorder(k)->PinInput(30018, 0);
+        }
+        rig.OpenAndSettle();
+        rig.bus.Faults(3) = c.faults;
+
+        std::vector<int32_t> polled; // addresses of the polls, a retry counted once
+        int foreignRows = 0;
+        int countsBeyondRequests = 0;
+        size_t requests = rig.sent.size();
+        QObject::connect(&rig.link, &LinkEngine::RequestSent, [&](int32_t cmd, int32_t a) {
+            ++requests;
+            if (cmd == CMD_POLL && (polled.empty() || polled.back() != a))
+                polled.push_back(a);
+        });
+        QObject::connect(&rig.link, &LinkEngine::ExchangeEnded, [&](int32_t, bool) {
+            int64_t counted = 0;
+            for (int row = 1; row <= 3; ++row) {
+                const QString pv = rig.prog.Tables.sprdMon.Text(row, LiveTables::kMonFirstPvCol);
+                if (!pv.isEmpty() && pv != QString::number(100 * row))
+                    ++foreignRows;
+                for (int col = 1; col <= 3; ++col)
+                    counted += WholeNumberText(rig.Count(row, col));
+            }
+            // Every exchange ends once: never more ends than requests.
+            if (counted > int64_t(requests))
+                ++countsBeyondRequests;
+        });
+        ASSERT_TRUE(WaitFor([&] { return polled.size() >= 30; }, 8000)) << c.what;
+        EXPECT_EQ(foreignRows, 0) << c.what;
+        EXPECT_EQ(countsBeyondRequests, 0) << c.what;
+        for (size_t i = 1; i < polled.size(); ++i)
+            EXPECT_EQ(polled[i], polled[i - 1] % 3 + 1) << c.what << " poll " << i;
+        // The dropped copies are in the log: a received row right after another.
+        const Grid& log = rig.prog.Tables.sprdComm;
+        bool twoReceived = false;
+        for (int r = 2; r <= log.MaxRows() && !twoReceived; ++r)
+            twoReceived = log.Text(r, 0) == "RECV" && log.Text(r - 1, 0) == "RECV";
+        EXPECT_TRUE(twoReceived) << c.what;
+    }
 }
 
 // A line that fails once when the link reads a reply, or with the device
@@ -716,6 +905,8 @@ TEST(LinkEngineProgress, DownloadStepsAndProgressByChannelCount)
             EXPECT_EQ(rig.bus.Recorder(1)->Holding(40110), 17);
         }
         ASSERT_TRUE(WaitFor([&] { return rig.prog.Comm.CurrentCommand == CMD_POLL; }, 1000));
+        // The editor hears of the end once, at the last echo.
+        EXPECT_EQ(editor.ends, (std::vector<ProgressLog::End>{{DownloadEnd::Complete, CMD_DOWNLOAD_COMMON2}}));
         rig.link.UnregisterParamProgress(&editor);
     }
 }

@@ -15,7 +15,14 @@ struct ProgressLog : IParamProgress {
         texts.push_back(t);
     }
     void EnableRefresh() override { ++refreshes; }
+    void DownloadEnded(DownloadEnd how, int32_t step) override { ends.push_back({how, step}); }
+    struct End {
+        DownloadEnd how;
+        int32_t step;
+        bool operator==(const End&) const = default;
+    };
     std::vector<QString> messages;
+    std::vector<End> ends;
     std::vector<int> values;
     std::vector<QString> texts;
     int refreshes = 0;
