@@ -1,6 +1,8 @@
-// The clock window against a simulated recorder on a pseudo-terminal, opened
+// The clock window against simulated recorders on a pseudo-terminal, opened
 // from the main window as a user does: SET and ON reach the recorder, the
-// window refills from what the recorder reports, and closing resumes polling.
+// window refills from what the recorder reports, and closing resumes polling;
+// a recorder that has fallen silent gets its write given up, and the window
+// says so and keeps what was typed.
 #include "common/ModbusRtu.h"
 #include "link/LinkEngine.h"
 #include "link/frmZT_Main.h"
@@ -15,6 +17,7 @@
 #include <QDialog>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -112,4 +115,77 @@ TEST(DateReservePty, SetAndReserveReachTheRecorderAndTheWindowShowsItsReadBack)
         return FindRow(rows, "SEND", QByteArray::fromHex("010375310 02F"), before) >= 0;
     }, 3000));
     window.reset();
+}
+
+TEST(DateReservePty, AWriteToARecorderThatFellSilentIsGivenUpAndTheWindowSaysSo)
+{
+    PtyLinkRig rig("O\tA\r\nO\tB\r\n", {1, 2}, 150);
+    ASSERT_TRUE(rig.opened) << rig.error.toStdString();
+    ZtProgram& prog = *rig.prog;
+    LinkEngine& link = *rig.link;
+    rig.window->btnMenu[3]->click();
+    ASSERT_TRUE(WaitFor([&] { return prog.ZT.ParamReadDone && prog.Comm.CurrentCommand == CMD_POLL; }, 8000));
+    ASSERT_EQ(prog.Comm.SelectedDevice, 1);
+
+    struct Write {
+        const char* what;
+        std::function<void(frmZT_DateReserve&)> make;
+        QString words;
+    };
+    const Write writes[] = {
+        {"SET",
+         [](frmZT_DateReserve& w) {
+             const char* texts[] = {"2031", "03", "04", "05", "06", "07"};
+             for (int i = 0; i < 6; ++i)
+                 w.panel->txtSYS[size_t(i)]->SetText(texts[i]);
+             w.btnSYS_DTSet->click();
+         },
+         "Device [1] did not answer.\nThe date and time were not set."},
+        {"ON", [](frmZT_DateReserve& w) { w.btnRSV[0]->click(); },
+         "Device [1] did not answer.\nThe reserved start was not switched on."},
+        {"a reserved-start day",
+         [](frmZT_DateReserve& w) {
+             w.txtRSV_Day->setText("12");
+             emit w.txtRSV_Day->ValueCommitted("12");
+         },
+         "Device [1] did not answer.\nThe reserved start time was not changed."},
+    };
+    bool shown = false;
+    rig.window->ShowModal = [&](QDialog& d) {
+        shown = true;
+        auto* w = qobject_cast<frmZT_DateReserve*>(&d);
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(WaitFor([&] { return !w->tmrRefresh.isActive(); }, 1000));
+        rig.bus.Faults(1).silent = true; // falls silent before the write
+        for (const Write& write : writes) {
+            SCOPED_TRACE(write.what);
+            MsgBoxRecorder boxes;
+            int triesOut = 0;
+            const auto counter = QObject::connect(&link, &LinkEngine::RequestSent, [&](int32_t c, int32_t) {
+                if (c == CMD_SEND_FRAME)
+                    ++triesOut;
+            });
+            write.make(*w);
+            ASSERT_TRUE(WaitFor([&] { return !boxes.calls().empty(); }, 5000));
+            QObject::disconnect(counter);
+            EXPECT_EQ(boxes.calls()[0].text, write.words);
+            EXPECT_EQ(boxes.calls()[0].style, MsgBoxStyle::Exclamation);
+            EXPECT_EQ(triesOut, 3);
+            // Polling runs again while the window is still open: recorder 2 answers.
+            const int64_t ok2 = prog.Tables.sprdCommState.Text(2, 1).toLongLong();
+            EXPECT_EQ(prog.Comm.CurrentCommand, CMD_POLL);
+            EXPECT_TRUE(WaitFor([&] { return prog.Tables.sprdCommState.Text(2, 1).toLongLong() > ok2; }, 3000));
+            EXPECT_FALSE(w->tmrPRefesh.isActive());
+            EXPECT_EQ(boxes.calls().size(), 1u);
+        }
+        // What was typed stays, to be sent again.
+        EXPECT_EQ(w->txtSYS_Year->Text(), "2031");
+        EXPECT_EQ(w->txtSYS_Second->Text(), "07");
+        EXPECT_EQ(w->txtRSV_Day->Text(), "12");
+        EXPECT_EQ(rig.Recorder(1).Holding(40018), 0);
+        w->btnClose_Click();
+    };
+    rig.window->btnMenu[15]->click();
+    ASSERT_TRUE(shown);
+    rig.window.reset();
 }

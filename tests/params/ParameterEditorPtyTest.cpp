@@ -1,7 +1,8 @@
 // The parameter editor against a simulated recorder on a pseudo-terminal,
 // opened from the main window as a user does: Upload fills the grids with
 // the recorder's settings, a change made on the channel page is downloaded
-// and lands in the recorder's registers, and Save writes the record.
+// and lands in the recorder's registers, and Save writes the record; a
+// download that the recorder stops answering ends and says where.
 #include "link/LinkEngine.h"
 #include "link/frmZT_Main.h"
 #include "params/ParamRecord.h"
@@ -128,4 +129,53 @@ TEST(ParameterEditorPty, UploadEditDownloadAndSaveAgainstTheRecorder)
     EXPECT_EQ(recorder.Holding(40310), 18);
     // Closing resumed polling.
     ASSERT_TRUE(WaitFor([&] { return prog.Comm.CurrentCommand == CMD_POLL; }, 3000));
+}
+
+TEST(ParameterEditorPty, ADownloadTheRecorderStopsAnsweringEndsAndSaysWhichStep)
+{
+    PtyLinkRig rig("O\tA\r\nO\tB\r\n", {1, 2}, 150);
+    ASSERT_TRUE(rig.opened) << rig.error.toStdString();
+    ZtProgram& prog = *rig.prog;
+    LinkEngine& link = *rig.link;
+    rig.window->btnMenu[3]->click();
+    ASSERT_TRUE(WaitFor([&] { return prog.ZT.ParamReadDone && prog.Comm.CurrentCommand == CMD_POLL; }, 8000));
+    ASSERT_EQ(prog.Comm.SelectedDevice, 1);
+    ASSERT_EQ(prog.ZT.ChannelCount, 6);
+
+    // The recorder falls silent at the first name block, after the six
+    // input types were written.
+    QObject::connect(&link, &LinkEngine::RequestSent, [&](int32_t c, int32_t) {
+        if (c == CMD_DOWNLOAD_NAME + 1)
+            rig.bus.Faults(1).silent = true;
+    });
+    bool shown = false;
+    rig.window->ShowModal = [&](QDialog& d) {
+        auto* editor = qobject_cast<frmZT_Parameter*>(&d);
+        ASSERT_NE(editor, nullptr);
+        shown = true;
+        ASSERT_TRUE(WaitFor([&] { return !editor->tmrRefresh.isActive(); }, 1000));
+        MsgBoxRecorder boxes;
+        editor->btnDownload->click();
+        // While it runs nothing may change the record it sends or post another command.
+        for (XButton* b : {editor->btnDownload, editor->btnUpload, editor->btnNew, editor->btnOpen, editor->btnSave,
+                           editor->btnSaveAs})
+            EXPECT_FALSE(b->Enabled()) << b->Text().toStdString();
+        EXPECT_TRUE(editor->btnClose->Enabled());
+        ASSERT_TRUE(WaitFor([&] { return !boxes.calls().empty(); }, 8000));
+        EXPECT_EQ(boxes.calls()[0].text, "Device [1] did not answer at step 7 of 20 (name and unit of channel 1): "
+                                         "the download was stopped.\nThe recorder may now hold part of the new "
+                                         "settings.");
+        EXPECT_EQ(editor->lblMsg->text(), "Parameter download stopped.(PC==>ZT640)");
+        for (XButton* b : {editor->btnDownload, editor->btnUpload, editor->btnNew, editor->btnOpen, editor->btnSave,
+                           editor->btnSaveAs})
+            EXPECT_TRUE(b->Enabled()) << b->Text().toStdString();
+        // Polling goes on with the editor still open.
+        EXPECT_EQ(prog.Comm.CurrentCommand, CMD_POLL);
+        const int64_t ok2 = prog.Tables.sprdCommState.Text(2, 1).toLongLong();
+        EXPECT_TRUE(WaitFor([&] { return prog.Tables.sprdCommState.Text(2, 1).toLongLong() > ok2; }, 3000));
+        editor->btnClose->click();
+        EXPECT_EQ(boxes.calls().size(), 1u); // closing after the end says nothing more
+    };
+    rig.window->mPMeterList->trigger();
+    ASSERT_TRUE(shown);
 }

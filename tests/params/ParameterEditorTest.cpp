@@ -1,6 +1,7 @@
 // The parameter editor window: page dispatch, the repaint from ParamCache,
 // Upload/Download, New, the file buttons and closing.
 #include "link/DeviceList.h"
+#include "link/LinkEngine.h"
 #include "link/LiveTables.h"
 #include "link/ZtProgram.h"
 #include "params/ParamRecord.h"
@@ -13,6 +14,9 @@
 #include "platform/MyText.h"
 #include "platform/XButton.h"
 #include "platform/XProgressBar.h"
+#include "sim/SimBus.h"
+#include "sim/SimLoopPort.h"
+#include "tests/link/LinkTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
@@ -284,6 +288,100 @@ TEST(ParamEditorWindow, ProgressOfTheLinkShowsInTheWindow)
     EXPECT_EQ(e->XProgress1->Text(), "37%");
 }
 
+TEST(ParamEditorWindow, DownloadStepsInTheEditorsWords)
+{
+    const struct {
+        int32_t step, channels;
+        const char* text;
+    } cases[] = {
+        {501, 6, "step 1 of 20 (input type of channel 1)"},
+        {506, 6, "step 6 of 20 (input type of channel 6)"},
+        {521, 6, "step 7 of 20 (name and unit of channel 1)"},
+        {542, 6, "step 14 of 20 (settings of channel 2)"},
+        {553, 6, "step 19 of 20 (common settings, first block)"},
+        {554, 6, "step 20 of 20 (common settings, second block)"},
+        {523, 3, "step 6 of 11 (name and unit of channel 3)"},
+        {553, 0, "step 1 of 2 (common settings, first block)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DownloadStepText(c.step, c.channels), c.text) << c.step << " " << c.channels;
+}
+
+// The editor over a link to one simulated recorder whose replies take their
+// time, so that a download is still running when the test looks.
+struct LinkedEditorRig {
+    LinkedEditorRig()
+        : port(&bus)
+        , link(prog, &port)
+    {
+        ListRecorders(prog, {1});
+        bus.AddRecorder(1);
+        link.SetTickInterval(1);
+        link.SetReplyTimeout(200);
+        link.mOnlinePortOpen_Click();
+    }
+    bool Settled()
+    {
+        return WaitFor([&] { return prog.ZT.ParamReadDone && prog.Comm.CurrentCommand == CMD_POLL; }, 5000);
+    }
+    ZtProgram prog;
+    SimBus bus;
+    SimLoopPort port;
+    LinkEngine link;
+};
+
+TEST(ParamEditorWindow, WhileADownloadRunsItsRecordAndCommandStayAsTheyAre)
+{
+    LinkedEditorRig rig;
+    ASSERT_TRUE(rig.Settled());
+    auto locked = [](frmZT_Parameter& e) {
+        return std::vector<XButton*>{e.btnDownload, e.btnUpload, e.btnNew, e.btnOpen, e.btnSave, e.btnSaveAs};
+    };
+    rig.bus.Faults(1).lateMs = 20;
+
+    // A download that completes: the buttons come back at its last echo.
+    {
+        frmZT_Parameter editor(rig.prog, &rig.link);
+        editor.tmrRefresh_Timer();
+        ASSERT_TRUE(editor.btnDownload->Enabled());
+        editor.btnDownload->click();
+        EXPECT_TRUE(editor.Downloading());
+        for (XButton* b : locked(editor))
+            EXPECT_FALSE(b->Enabled()) << b->Text().toStdString();
+        EXPECT_TRUE(editor.btnClose->Enabled());
+        ASSERT_TRUE(WaitFor([&] { return !editor.Downloading(); }, 5000));
+        EXPECT_EQ(editor.lblMsg->text(), "Parameter download complete.(PC==>ZT640)");
+        for (XButton* b : locked(editor))
+            EXPECT_TRUE(b->Enabled()) << b->Text().toStdString();
+        MsgBoxRecorder boxes;
+        editor.btnClose_Click();
+        EXPECT_TRUE(boxes.calls().empty());
+    }
+
+    // Closed half-way: the download ends at the link's next request, and the
+    // editor says it stopped part-way.
+    {
+        frmZT_Parameter editor(rig.prog, &rig.link);
+        editor.tmrRefresh_Timer();
+        editor.btnDownload_Click();
+        ASSERT_TRUE(WaitFor([&] { return rig.prog.Comm.CurrentCommand >= CMD_DOWNLOAD_NAME + 1; }, 5000));
+        MsgBoxRecorder boxes;
+        editor.btnClose_Click();
+        EXPECT_EQ(rig.prog.Comm.PendingCommand, CMD_POLL);
+        ASSERT_EQ(boxes.calls().size(), 1u);
+        EXPECT_EQ(boxes.calls()[0].text,
+                  "The download was stopped part-way.\nThe recorder may now hold part of the new settings.");
+        ASSERT_TRUE(WaitFor([&] { return rig.prog.Comm.CurrentCommand == CMD_POLL; }, 2000));
+    }
+
+    // With the port closed the request only waits in the mailbox: nothing to lock.
+    rig.link.mOnlinePortOpen_Click();
+    frmZT_Parameter editor(rig.prog, &rig.link);
+    editor.btnDownload_Click();
+    EXPECT_FALSE(editor.Downloading());
+    EXPECT_TRUE(editor.btnOpen->Enabled());
+}
+
 namespace {
 
 // A parameter-file image with a recognisable value in row 6.
@@ -403,6 +501,26 @@ TEST(ParamEditorFiles, SaveAsOffersTheCurrentFileAndCancelKeepsIt)
     dialog.setAnswer(QString());
     e->btnOpen_Click();
     EXPECT_EQ(dialog.calls().back().startPath, dir.path());
+}
+
+// A file that cannot be written does not become the current file: Save As
+// and the first Save show a name only once its file holds the settings.
+TEST(ParamEditorFiles, AFailedWriteKeepsTheFormerName)
+{
+    EditorRig rig;
+    TempProgramFolder dir;
+    auto e = rig.Open();
+    MsgBoxRecorder boxes;
+    FileDialogAnswer dialog(dir.file("no such folder/B.CFG"));
+    e->btnSave_Click(); // no current file yet
+    EXPECT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(e->lblFName->text(), "");
+
+    e->lblFName->setText(dir.file("A.CFG"));
+    e->btnSaveAs_Click();
+    EXPECT_EQ(boxes.calls().size(), 2u);
+    EXPECT_EQ(e->lblFName->text(), dir.file("A.CFG"));
+    EXPECT_FALSE(QFile::exists(dir.file("no such folder/B.CFG")));
 }
 
 TEST(ParamEditorPages, ClicksOpenThePagesWithTheirTabAndChannel)
