@@ -78,13 +78,6 @@ bool DataLogger::intervalElapsed(const QDateTime& now) const
     return elapsedMs > Settings.IntervalSeconds() * 1000; // equal is not enough
 }
 
-bool DataLogger::rowWasPolled(int row) const
-{
-    // The presence scan marks a recorder "OK" before its first poll has
-    // filled the row; the model code arrives with the first poll.
-    return !program_.Tables.sprdMon.Text(row, LiveTables::kMonModelCol).isEmpty();
-}
-
 void DataLogger::tmrDSave_Timer()
 {
     const bool wasActive = tmrDSave.isActive();
@@ -103,7 +96,7 @@ void DataLogger::tmrDSave_Timer()
             for (int k = 0; comm.IsListed(k); ++k) {
                 if (status.Text(k + 1, LiveTables::kStatusOnlineCol) != QLatin1String("OK"))
                     continue;
-                if (rowWasPolled(k + 1))
+                if (RowWasPolled(program_.Tables, k + 1))
                     ready.push_back(k);
                 else
                     waiting = true;

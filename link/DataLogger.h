@@ -101,7 +101,6 @@ signals:
 private:
     QDateTime clock() const;
     bool intervalElapsed(const QDateTime& now) const;
-    bool rowWasPolled(int row) const;
     void reportSaveError(const QString& fileName, const QString& why);
 
     ZtProgram& program_;

@@ -84,3 +84,8 @@ void MarkMonOK(LiveTables& tables, int row)
 {
     setOnline(tables.sprdMon, row, LiveTables::kMonStateCol, true);
 }
+
+bool RowWasPolled(const LiveTables& tables, int row)
+{
+    return row >= 1 && row <= tables.sprdMon.MaxRows() && !tables.sprdMon.Text(row, LiveTables::kMonModelCol).isEmpty();
+}

@@ -64,3 +64,7 @@ void MarkStatusNG(LiveTables& tables, int row);
 // "OK" in sprdMon column 1 only (a decoded reply; sprdStatus is the reply
 // handling's).
 void MarkMonOK(LiveTables& tables, int row);
+// Whether a poll reply has filled the recorder's row of sprdMon since the
+// port opened (which empties the rows). The presence scan marks a recorder
+// "OK" before that; the model code comes with the first poll.
+bool RowWasPolled(const LiveTables& tables, int row);

@@ -131,6 +131,17 @@ SelectedRecorderSnapshot ReadSelectedRecorderSnapshot(const LiveTables& tables, 
     const int row = selectedIndex >= 0 && selectedIndex < mon.MaxRows() ? selectedIndex + 1 : -1;
     auto cell = [&](int col) { return mon.Text(row, col); };
 
+    s.polled = RowWasPolled(tables, row);
+    if (!s.polled) {
+        s.date = QString();
+        s.time = QString();
+        s.sdcRatio = QString();
+        s.memRatio = QString();
+        for (ChannelSnapshot& c : s.ch)
+            c.valueText = QString();
+        return s;
+    }
+
     // 3. Date and time: the text is a date, one blank and a time.
     const QString dateTime = cell(LiveTables::kMonClockCol);
     if (dateTime.size() > 3) {

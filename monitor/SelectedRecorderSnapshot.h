@@ -16,6 +16,13 @@
 // Every item is derived on its own. An item that cannot be evaluated (a card
 // total of 0, a date-time text without a blank, burn-out dashes for a format
 // that has none) is left empty, and the window keeps what its element shows.
+//
+// A row that no poll reply has filled since the port opened holds no values,
+// and its empty cells must not pass for readings of zero: the snapshot then
+// gives empty texts for the values, the date, the time and the memory
+// percentages, no value to store (no bar, no trend point), and leaves the
+// status elements as they are. A recorder that stops answering keeps its
+// filled row, so its last decoded values go on showing.
 
 // The value kept for a burnt-out channel.
 constexpr double PV_BURNOUT = -1000.0;
@@ -131,6 +138,8 @@ struct ChannelSnapshot {
 };
 
 struct SelectedRecorderSnapshot {
+    // A poll reply has filled the row since the port opened (RowWasPolled).
+    bool polled = false;
     std::array<ChannelSnapshot, kMonitorChannels> ch;
     std::optional<QString> date; // lblSysDate
     std::optional<QString> time; // lblSysTime

@@ -66,7 +66,8 @@ public:
     void SetColour(int ch, OleColor colour);
     // The displayed range of a channel, as read from its scale captions.
     void SetScale(int ch, Scale scale);
-    // One sample per channel (PV_BURNOUT for a burnt-out one); nowText is
+    // One sample per channel (PV_BURNOUT for a burnt-out one, NaN for no
+    // value at all, which draws nothing and leaves the marker); nowText is
     // the PC time for the labels that take one.
     void Tick(const std::array<double, kMonitorChannels>& values, const QString& nowText);
     // Mode 1 redraws what is visible in place; any other mode puts the

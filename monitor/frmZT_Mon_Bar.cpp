@@ -76,16 +76,18 @@ void frmZT_Mon_Bar::tmrDispGraph_Timer()
     // Bars from the value store and the displayed, rounded range.
     for (int p = 0; p < kMonitorChannels; ++p) {
         const std::optional<double> value = s.ch[size_t(p)].valueStore;
-        if (!value)
-            continue;
         RowScalePanel* panel = picRowScale[size_t(p)];
         const int H = panel->HeightTwips();
-        const float v = float(*value);
-        if (v == float(PV_BURNOUT)) {
+        // A burnt-out channel, and every channel of a recorder that has not
+        // answered yet, shows an empty bar.
+        if ((value && float(*value) == float(PV_BURNOUT)) || !s.polled) {
             panel->SetBarTop(H);
             panel->SetBarHeight(0);
             continue;
         }
+        if (!value)
+            continue;
+        const float v = float(*value);
         const std::optional<BarPlace> place =
             BarPlacement(v, float(LeadingNumber(lblRowScale_Max[size_t(p)]->text())),
                          float(LeadingNumber(lblRowScale_Min[size_t(p)]->text())), H);

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTime>
+#include <limits>
 
 using namespace Trend;
 
@@ -177,7 +178,8 @@ void frmZT_Mon_Single::tmrDispGraph_Timer()
         ShowValueText(lblCH_Val[size_t(ch)], c);
         if (c.valueStore)
             lastValue_[size_t(ch)] = *c.valueStore;
-        values[size_t(ch)] = lastValue_[size_t(ch)];
+        // A recorder that has not answered yet has nothing to draw.
+        values[size_t(ch)] = s.polled ? lastValue_[size_t(ch)] : std::numeric_limits<double>::quiet_NaN();
         // The scale is the displayed, rounded range.
         chart_.SetScale(ch, {LeadingNumber(lblRowScale_Max[size_t(ch)]->text()),
                              LeadingNumber(lblRowScale_Min[size_t(ch)]->text())});

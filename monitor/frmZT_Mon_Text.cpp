@@ -98,7 +98,11 @@ void frmZT_Mon_Text::tmrDispGraph_Timer()
         // The range as displayed, so rounded to the channel's decimals.
         const float hi = float(LeadingNumber(lblRangeH[size_t(ch)]->text()));
         const float lo = float(LeadingNumber(lblRangeL[size_t(ch)]->text()));
-        if (c.burnout && *c.burnout) {
+        if (!s.polled) {
+            // A recorder that has not answered yet: no value, no bar.
+            lblPV[size_t(ch)]->SetCaption(*c.valueText);
+            XProgress1[size_t(ch)]->SetValue(0);
+        } else if (c.burnout && *c.burnout) {
             if (c.valueText)
                 lblPV[size_t(ch)]->SetCaption(*c.valueText);
             XProgress1[size_t(ch)]->SetValue(0);

@@ -30,14 +30,16 @@
 
 namespace {
 
-// A program set with recorders 1 and 2 listed, the second selected, in an
-// empty program folder.
+// A program set with recorders 1 and 2 listed, the second selected and its
+// row filled by a poll reply (its model code is there), in an empty program
+// folder.
 struct Rig {
     Rig()
     {
         SetDeviceList(prog->Comm, prog->Tables, {1, 2});
         prog->Comm.SelectedIndex = 1;
         prog->Comm.SelectedDevice = 2;
+        Mon(LiveTables::kMonModelCol, "10");
     }
     void Mon(int col, const QString& text) { prog->Tables.sprdMon.SetText(2, col, text); }
     void Cache(int row, int channel, const QString& text) { prog->Tables.sprdP_CH.SetText(row, channel, text); }
@@ -204,6 +206,76 @@ TEST(TextWindow, RefreshShowsValuesBarsAndColours)
     EXPECT_EQ(w.XProgress1[0]->Value(), 0);
     EXPECT_EQ(w.lblPV[3]->Caption(), "40");
     EXPECT_EQ(w.XProgress1[3]->Value(), 0);
+}
+
+// Recorder 1 has not answered since the port opened (its row holds no model
+// code, only the scan's "OK"): selecting it after recorder 2 leaves no value,
+// no bar, no trend point and no date of either in the trend, bar and text
+// windows, where its empty cells once read as zeros.
+TEST(SingleWindows, ARecorderThatHasNotAnsweredShowsNoValuesBarsPointsOrDate)
+{
+    Rig rig;
+    for (int ch = 1; ch <= 6; ++ch) {
+        rig.Range(ch, "1", "100", "0");
+        rig.Value(ch, "50");
+    }
+    rig.Mon(LiveTables::kMonClockCol, "2025-03-14 10:20:30");
+    MarkStatusOK(rig.prog->Tables, 1);
+    auto showFirst = [&] { rig.prog->Comm.SelectedIndex = 0; };
+
+    {
+        frmZT_Mon_Text w(*rig.prog);
+        showFirst();
+        w.tmrDispGraph_Timer();
+        EXPECT_EQ(w.lblSysDate->text(), "") << "not the design date";
+        EXPECT_EQ(w.lblSysTime->text(), "");
+        for (int ch = 0; ch < 6; ++ch) {
+            EXPECT_EQ(w.lblPV[ch]->Caption(), "") << ch;
+            EXPECT_EQ(w.XProgress1[ch]->Value(), 0) << ch;
+        }
+    }
+    {
+        frmZT_Mon_Bar w(*rig.prog);
+        rig.prog->Comm.SelectedIndex = 1;
+        w.tmrDispGraph_Timer(); // recorder 2 first: values and bars
+        EXPECT_EQ(w.lblCH_Val[0]->text(), "50.0");
+        EXPECT_EQ(w.lblSysDate->text(), "2025-03-14");
+        EXPECT_GT(w.picRowScale[0]->Bar().height, 0);
+        showFirst();
+        w.tmrDispGraph_Timer();
+        EXPECT_EQ(w.lblSysDate->text(), "");
+        for (int p = 0; p < 6; ++p) {
+            EXPECT_EQ(w.lblCH_Val[p]->text(), "") << p;
+            EXPECT_EQ(w.picRowScale[p]->Bar().top, frmZT_Mon_Bar::kPanelHeight) << p;
+            EXPECT_EQ(w.picRowScale[p]->Bar().height, 0) << p;
+        }
+    }
+    {
+        frmZT_Mon_Single w(*rig.prog);
+        showFirst();
+        for (int tick = 0; tick < 3; ++tick)
+            w.tmrDispGraph_Timer();
+        EXPECT_EQ(rig.prog->Mon.TrendCount, 3);
+        EXPECT_EQ(w.lblSysDate->text(), "");
+        const QImage picture = w.Chart().Picture();
+        int drawn = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < 4; ++x)
+                drawn += picture.pixelColor(x, y) != QColor(Qt::white);
+        EXPECT_EQ(drawn, 0) << "no trend point";
+        for (int ch = 0; ch < 6; ++ch)
+            EXPECT_EQ(w.lblCH_Val[ch]->text(), "") << ch;
+        // Its first poll reply: from then on its values are drawn.
+        rig.prog->Tables.sprdMon.SetText(1, LiveTables::kMonModelCol, "10");
+        rig.prog->Tables.sprdMon.SetText(1, LiveTables::kMonFirstPvCol, "50");
+        w.tmrDispGraph_Timer();
+        w.tmrDispGraph_Timer();
+        EXPECT_EQ(w.lblCH_Val[0]->text(), "50.0");
+        EXPECT_EQ(rig.prog->Mon.Trend(0, 5), 50.0f);
+        const int row = Trend::PixelY(*Trend::ValueY(50, 100, 0));
+        EXPECT_EQ(FromQColor(w.Chart().Picture().pixelColor(Trend::PixelX(4 * Trend::kSampleStep) + 1, row)),
+                  PaletteColor(0));
+    }
 }
 
 TEST(SingleWindows, StatusStripAndIcons)

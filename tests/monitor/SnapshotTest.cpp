@@ -8,12 +8,14 @@
 
 namespace {
 
-// Two listed recorders; the second is the selected one.
+// Two listed recorders; the second is the selected one, and a poll reply
+// has filled its row (its model code is there).
 struct Tables {
     Tables()
     {
         AddRecorderRow(t, 1);
         AddRecorderRow(t, 2);
+        Mon(LiveTables::kMonModelCol, "10");
     }
     void Mon(int col, const QString& text) { t.sprdMon.SetText(2, col, text); }
     void Cache(int row, int channel, const QString& text) { t.sprdP_CH.SetText(row, channel, text); }
@@ -268,11 +270,55 @@ TEST(Snapshot, ReadsOnlyTheSelectedRowAndChangesNoCell)
     const SelectedRecorderSnapshot s = t.Read();
     EXPECT_EQ(s.ch[0].valueText, "2"); // format "0": 1.5 rounds to the even 2
     EXPECT_EQ(t.t.sprdMon.Text(1, LiveTables::kMonFirstPvCol), "99");
-    // An index outside the list reads empty cells, never the heading row.
+    // An index outside the list reads empty cells, never the heading row:
+    // no values, not zeros.
     const SelectedRecorderSnapshot outside = ReadSelectedRecorderSnapshot(t.t, 5, t.formats);
-    EXPECT_FALSE(outside.date);
-    EXPECT_EQ(outside.ch[0].valueText, "0");
-    EXPECT_EQ(ReadSelectedRecorderSnapshot(t.t, -1, t.formats).ch[0].valueText, "0");
+    EXPECT_EQ(outside.date, QString());
+    EXPECT_EQ(outside.ch[0].valueText, QString());
+    EXPECT_EQ(ReadSelectedRecorderSnapshot(t.t, -1, t.formats).ch[0].valueText, QString());
+}
+
+// A row that no poll reply has filled since the port opened (no model code):
+// empty texts for the values, the date, the time and the percentages, no
+// value to store, the status elements left as they are. Once a poll has
+// filled it the values show, and they stay when the recorder stops answering.
+TEST(Snapshot, ARowNoPollHasFilledShowsEmptyTextsNotZeros)
+{
+    Tables t;
+    t.Mon(LiveTables::kMonModelCol, "");
+    MarkStatusOK(t.t, 2); // the presence scan has marked it
+    for (int col : {MonitorCol::BurnOut1to6, MonitorCol::Alarm9to12, MonitorCol::Alarm5to8, MonitorCol::Alarm1to4,
+                    MonitorCol::SdDi, MonitorCol::IntMemoryUsed})
+        t.Mon(col, "0");
+    t.Cache(MonitorRow::FP_LOCATE, 1, "1");
+    SelectedRecorderSnapshot s = t.Read();
+    EXPECT_FALSE(s.polled);
+    EXPECT_EQ(s.date, QString());
+    EXPECT_EQ(s.time, QString());
+    EXPECT_EQ(s.sdcRatio, QString());
+    EXPECT_EQ(s.memRatio, QString());
+    EXPECT_FALSE(s.anyAlarm);
+    EXPECT_FALSE(s.memoryIcon);
+    for (int ch = 0; ch < kMonitorChannels; ++ch) {
+        EXPECT_EQ(s.ch[ch].valueText, QString()) << ch;
+        EXPECT_FALSE(s.ch[ch].valueStore) << ch;
+        EXPECT_FALSE(s.lamps[ch]) << ch;
+    }
+    EXPECT_EQ(s.ch[0].format, "0.0"); // the channel settings still read
+
+    t.Mon(LiveTables::kMonModelCol, "10");
+    t.Mon(LiveTables::kMonClockCol, "2025-03-14 10:20:30");
+    t.Mon(LiveTables::kMonFirstPvCol, "12.34");
+    s = t.Read();
+    EXPECT_TRUE(s.polled);
+    EXPECT_EQ(s.date, "2025-03-14");
+    EXPECT_EQ(s.ch[0].valueText, "12.3");
+    EXPECT_EQ(s.ch[1].valueText, "0");
+
+    MarkStatusNG(t.t, 2); // stopped answering: the last values stay
+    s = t.Read();
+    EXPECT_EQ(s.ch[0].valueText, "12.3");
+    EXPECT_EQ(s.ch[0].valueStore, 12.34);
 }
 
 TEST(Snapshot, HugeValuesStayBounded)
