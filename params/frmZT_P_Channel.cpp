@@ -332,8 +332,22 @@ void frmZT_P_Channel::connectEntries()
         {txtEHighPoint, &frmZT_P_Channel::txtEHighPoint_ValueCommitted},
         {txtELowPoint, &frmZT_P_Channel::txtELowPoint_ValueCommitted},
     };
-    for (const auto& [entry, handler] : entries)
+    for (const auto& [entry, handler] : entries) {
         connect(entry, &MyText::ValueCommitted, this, handler);
+        entries_.push_back(entry);
+    }
+}
+
+void frmZT_P_Channel::commitPendingEdit()
+{
+    for (MyText* entry : entries_)
+        entry->CommitPending();
+}
+
+void frmZT_P_Channel::done(int result)
+{
+    commitPendingEdit();
+    QDialog::done(result);
 }
 
 // ---------------------------------------------------------------- cells
@@ -522,6 +536,7 @@ void frmZT_P_Channel::EnableMathControls(bool on)
 
 void frmZT_P_Channel::stepChannel(bool up)
 {
+    commitPendingEdit();
     lblCH_No->SetCaption(IntText(ChannelStep(CodeOfCell(lblCH_No->Caption()), up, channelCount_())));
     tmrRefresh.start(); // the same tab, the new channel
 }
@@ -531,6 +546,7 @@ void frmZT_P_Channel::btnDN_CHNO_Click() { stepChannel(false); }
 
 void frmZT_P_Channel::btnINP_Click(int index)
 {
+    commitPendingEdit();
     btnINP.MarkChosen(index);
     const int code = GroupDefault(index).value_or(1);
     lblINP->SetCaption(InputTypeName(code));
@@ -540,6 +556,7 @@ void frmZT_P_Channel::btnINP_Click(int index)
 
 void frmZT_P_Channel::stepInputType(bool up)
 {
+    commitPendingEdit();
     const int code = cellCode(kRangeCode);
     if (const auto next = up ? NextInputType(code) : PreviousInputType(code))
         setCell(kRangeCode, IntText(*next));
@@ -553,6 +570,7 @@ void frmZT_P_Channel::btnDN_INP_Click() { stepInputType(false); }
 
 void frmZT_P_Channel::btnDP_Click(int index)
 {
+    commitPendingEdit();
     btnDP.MarkChosen(index);
     setCell(kPoint, IntText(index));
     ApplyDecimalPoint(index);
@@ -560,6 +578,7 @@ void frmZT_P_Channel::btnDP_Click(int index)
 
 void frmZT_P_Channel::btnUnit_Click(int index)
 {
+    commitPendingEdit();
     btnUnit.MarkChosen(index);
     setCell(kUnitMode, IntText(index));
     txtUnitName->SetEnabled(index == kUserUnit);
@@ -567,6 +586,7 @@ void frmZT_P_Channel::btnUnit_Click(int index)
 
 void frmZT_P_Channel::btnSOnOff_Click(int index)
 {
+    commitPendingEdit();
     btnSOnOff.MarkChosen(index);
     setCell(kScaleOnOff, btnSOnOff[index]->Caption());
     txtSRange_H->SetEnabled(index == kOnButton);
@@ -575,6 +595,7 @@ void frmZT_P_Channel::btnSOnOff_Click(int index)
 
 void frmZT_P_Channel::btnReadMode_Click(int index)
 {
+    commitPendingEdit();
     btnReadMode.MarkChosen(index);
     setCell(kReadMode, btnReadMode[index]->Caption());
     txtReadTime->SetEnabled(index != kReadDirect); // a direct read has no read time
@@ -582,6 +603,7 @@ void frmZT_P_Channel::btnReadMode_Click(int index)
 
 void frmZT_P_Channel::btnMOnOff_Click(int index)
 {
+    commitPendingEdit();
     btnMOnOff.MarkChosen(index);
     setCell(kMathOnOff, btnMOnOff[index]->Caption());
     EnableMathControls(index == kOnButton);
@@ -589,6 +611,7 @@ void frmZT_P_Channel::btnMOnOff_Click(int index)
 
 void frmZT_P_Channel::btnBType_Click(int index)
 {
+    commitPendingEdit();
     btnBType.MarkChosen(index);
     setCell(kBetaSelect, btnBType[index]->Caption());
     txtBVal->SetText(cell(index == kBetaConstantButton ? kBetaConstant : kBetaChannel));
@@ -596,6 +619,7 @@ void frmZT_P_Channel::btnBType_Click(int index)
 
 void frmZT_P_Channel::btnMaxRange_Click()
 {
+    commitPendingEdit();
     txtURange_L->SetText(lblINP_RangeMin->Caption());
     txtURange_H->SetText(lblINP_RangeMax->Caption());
     setCell(kUserMax, txtURange_H->Text());
@@ -604,6 +628,7 @@ void frmZT_P_Channel::btnMaxRange_Click()
 
 void frmZT_P_Channel::stepMathType(bool up)
 {
+    commitPendingEdit();
     if (!mathOn())
         return;
     const QString t = IntText(MathTypeStep(cellCode(kMathType), up));
@@ -617,6 +642,7 @@ void frmZT_P_Channel::btnDN_MType_Click() { stepMathType(false); }
 
 void frmZT_P_Channel::stepAlphaChannel(bool up)
 {
+    commitPendingEdit();
     if (!mathOn())
         return;
     const int a = ChannelStep(cellCode(kAlphaChannel), up, channelCount_());

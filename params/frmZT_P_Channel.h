@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <array>
 #include <functional>
+#include <vector>
 
 class Grid;
 class MyLabel;
@@ -130,6 +131,10 @@ public:
     // The grid column of the channel shown (lblCH_No + 2).
     int Column() const;
 
+    // Closing (the Close button, the close box, Esc) keeps a value still
+    // being typed.
+    void done(int result) override;
+
 private:
     void buildPage1(QWidget* tab);
     void buildPage2(QWidget* tab);
@@ -137,6 +142,12 @@ private:
     void buildPage4(QWidget* tab);
     void buildPage5(QWidget* tab);
     void connectEntries();
+    // Commits a value typed into an entry and not yet committed, into the
+    // channel (and row) it was typed for. Every button of the page runs it
+    // first: the stepper and the small arrow buttons take no focus, so the
+    // entry would never commit, and the repaint or the button itself would
+    // write another value over the typed text.
+    void commitPendingEdit();
 
     QString cell(int row) const;
     void setCell(int row, const QString& text);
@@ -153,4 +164,5 @@ private:
 
     Grid& grid_;
     std::function<int()> channelCount_;
+    std::vector<MyText*> entries_; // the value entries, in connectEntries' order
 };

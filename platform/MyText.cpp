@@ -27,10 +27,22 @@ void MyText::commit()
 {
     const bool leaving = !returning_;
     returning_ = false;
-    if (leaving && edited_) {
-        edited_ = false;
-        emit ValueCommitted(text());
-    }
+    if (leaving)
+        CommitPending();
+    settle();
+}
+
+void MyText::CommitPending()
+{
+    if (!edited_)
+        return;
+    edited_ = false;
+    emit ValueCommitted(text());
+    settle();
+}
+
+void MyText::settle()
+{
     if (text() == committed_)
         return;
     committed_ = text();

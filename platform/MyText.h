@@ -22,6 +22,11 @@ public:
     void SetEnabled(bool on) { setEnabled(on); }
     // Longest text the user can type (the name fields of the recorder).
     void SetMaxLength(int chars) { setMaxLength(chars); }
+    // Commits what the user has typed and not yet committed, as leaving the
+    // entry would; nothing when there is no such edit. For a control that
+    // does not take the focus but changes what the entry shows or where its
+    // value goes.
+    void CommitPending();
 
 signals:
     void ValueCommitted(const QString& text);
@@ -34,6 +39,8 @@ protected:
 
 private:
     void commit();
+    // Committed() when the text differs from the one last set or committed.
+    void settle();
 
     QString committed_;
     bool edited_ = false;    // typed into since the last set or value commit

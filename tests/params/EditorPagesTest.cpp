@@ -17,6 +17,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // The editor's two grids, laid out as the editor lays them out.
@@ -616,6 +618,62 @@ TEST(ChannelPage, ValueEntriesCommitTheirTextIntoTheirRow)
     emit p.txtEOffset->ValueCommitted("0.5");
     EXPECT_EQ(rig.Cell(23, 4), "0.5");
     EXPECT_EQ(rig.Cell(23, 3), "1x10 ");
+}
+
+// A value typed and not yet committed (no Enter, the entry not left) goes
+// into the channel and row it was typed for before a button changes what the
+// entries show or where they write: the stepper and the arrows take no
+// focus, so nothing else would commit it. Closing keeps it too.
+TEST(ChannelPage, AValueStillBeingTypedIsCommittedBeforeAButtonActs)
+{
+    struct Case {
+        const char* what;
+        MyText* frmZT_P_Channel::*entry;
+        int row;
+        std::function<void(frmZT_P_Channel&)> press;
+        int otherRow; // a row of the first channel the press must leave alone; 0: none
+    };
+    const Case cases[] = {
+        {"channel UP", &frmZT_P_Channel::txtDRange_H, 21,
+         [](frmZT_P_Channel& p) { QTest::mouseClick(p.btnUP_CHNO, Qt::LeftButton); }, 0},
+        {"channel DN", &frmZT_P_Channel::txtEOffset, 23,
+         [](frmZT_P_Channel& p) { QTest::mouseClick(p.btnDN_CHNO, Qt::LeftButton); }, 0},
+        {"β type", &frmZT_P_Channel::txtBVal, 15, [](frmZT_P_Channel& p) { p.btnBType[1]->click(); }, 16},
+        {"decimal point", &frmZT_P_Channel::txtSRange_H, 19, [](frmZT_P_Channel& p) { p.btnDP[3]->click(); }, 0},
+        {"input type", &frmZT_P_Channel::txtCH_Name, 1,
+         [](frmZT_P_Channel& p) { QTest::mouseClick(p.btnUP_INP, Qt::LeftButton); }, 0},
+        {"closing", &frmZT_P_Channel::txtReadTime, 9, [](frmZT_P_Channel& p) { p.reject(); }, 0},
+    };
+    for (const Case& c : cases) {
+        ChannelRig rig(6, 1);
+        for (int ch = 1; ch <= 6; ++ch) {
+            rig.SetCell(c.row, ch, QStringLiteral("%1").arg(ch * 10));
+            rig.SetCell(11, ch, "ON"); // the β entry works while the math function is on
+            rig.SetCell(14, ch, "CHANNEL");
+            rig.SetCell(5, ch, "ON");
+            rig.SetCell(8, ch, "MAX");
+        }
+        if (c.otherRow)
+            rig.SetCell(c.otherRow, 1, "kept");
+        rig.page.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&rig.page));
+        ASSERT_TRUE(WaitFor([&] { return !rig.page.tmrRefresh.isActive(); }, 1000));
+        MyText* entry = rig.page.*c.entry;
+        entry->setFocus();
+        entry->selectAll();
+        QTest::keyClicks(entry, "77.5");
+        c.press(rig.page);
+        EXPECT_EQ(rig.Cell(c.row, 1), "77.5") << c.what;
+        for (int ch = 2; ch <= 6; ++ch)
+            EXPECT_EQ(rig.Cell(c.row, ch), QStringLiteral("%1").arg(ch * 10)) << c.what << " channel " << ch;
+        if (c.otherRow) {
+            EXPECT_EQ(rig.Cell(c.otherRow, 1), "kept") << c.what;
+        }
+        // Committed once: leaving the entry later writes nothing again.
+        rig.SetCell(c.row, 1, "later");
+        entry->clearFocus();
+        EXPECT_EQ(rig.Cell(c.row, 1), "later") << c.what;
+    }
 }
 
 TEST(ChannelPage, EnterInAnEntryOnlyCommitsIt)
