@@ -473,6 +473,10 @@ void frmZT_Parameter::EnableRefresh()
 
 void frmZT_Parameter::DownloadEnded(DownloadEnd how, int32_t step)
 {
+    // Only a download this window started is its to report (one that an
+    // editor closed a moment ago ends when the link takes the next command).
+    if (!downloading_)
+        return;
     lockForDownload(false);
     if (how == DownloadEnd::Complete)
         return;
