@@ -23,6 +23,24 @@
 
 #include <vector>
 
+namespace {
+
+// Logging into one file per recorder (no daily files) every `seconds`, while
+// the link's port is open.
+void StartLogging(DataLogger& logger, const LinkEngine& link, int seconds)
+{
+    logger.PortIsOpen = [&link] { return link.IsPortOpen(); };
+    DSaveSettings s = DefaultSaveSettings();
+    s.DSaveEnable = "Yes";
+    s.DSaveInterval = seconds;
+    s.DSaveUnit = "sec";
+    s.DSaveDaily = false;
+    logger.ApplySettings(s);
+    logger.Start();
+}
+
+} // namespace
+
 TEST(DataLoggerPty, FirstRecordAtTheFirstPollOfEveryOpeningThenEveryInterval)
 {
     TempProgramFolder folder;
@@ -37,14 +55,7 @@ TEST(DataLoggerPty, FirstRecordAtTheFirstPollOfEveryOpeningThenEveryInterval)
     ListRecorders(program, {1}); // COM3, 19200,N,8,1
     LinkEngine link(program);    // the program's own serial port
     DataLogger logger(program);
-    logger.PortIsOpen = [&link] { return link.IsPortOpen(); };
-    DSaveSettings s = DefaultSaveSettings();
-    s.DSaveEnable = "Yes";
-    s.DSaveInterval = 10;
-    s.DSaveUnit = "sec";
-    s.DSaveDaily = false;
-    logger.ApplySettings(s);
-    logger.Start();
+    StartLogging(logger, link, 10);
 
     // Times on the logger's own clock: when the first poll went out, and the
     // save time of each record that reached the file.
@@ -127,14 +138,7 @@ TEST(DataLoggerPty, LateAndForeignRepliesNeverPutOneRecordersValuesIntoAnothersL
     LinkEngine link(program);
     link.SetReplyTimeout(150);
     DataLogger logger(program);
-    logger.PortIsOpen = [&link] { return link.IsPortOpen(); };
-    DSaveSettings s = DefaultSaveSettings();
-    s.DSaveEnable = "Yes";
-    s.DSaveInterval = 1;
-    s.DSaveUnit = "sec";
-    s.DSaveDaily = false;
-    logger.ApplySettings(s);
-    logger.Start();
+    StartLogging(logger, link, 1);
 
     const QString own[] = {"100", "200", "300"};
     const QString own2[] = {"101", "201", "301"};

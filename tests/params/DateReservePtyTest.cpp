@@ -123,8 +123,7 @@ TEST(DateReservePty, AWriteToARecorderThatFellSilentIsGivenUpAndTheWindowSaysSo)
     ASSERT_TRUE(rig.opened) << rig.error.toStdString();
     ZtProgram& prog = *rig.prog;
     LinkEngine& link = *rig.link;
-    rig.window->btnMenu[3]->click();
-    ASSERT_TRUE(WaitFor([&] { return prog.ZT.ParamReadDone && prog.Comm.CurrentCommand == CMD_POLL; }, 8000));
+    ASSERT_TRUE(rig.OpenPortAndSettle());
     ASSERT_EQ(prog.Comm.SelectedDevice, 1);
 
     struct Write {

@@ -89,7 +89,7 @@ TEST(SimPty, PollOverThePseudoTerminalIsPacedAtTheBaudRate)
     }
 }
 
-TEST(SimPty, LateReplyAndRequestsInOneWrite)
+TEST(SimPty, LateAndTwiceSentRepliesAndRequestsInOneWrite)
 {
     TempProgramFolder folder;
     SimBus bus;
@@ -113,40 +113,24 @@ TEST(SimPty, LateReplyAndRequestsInOneWrite)
     ASSERT_EQ(both.size(), 108);
     EXPECT_TRUE(CheckCrc16(both.left(99)));
     EXPECT_TRUE(CheckCrc16(both.mid(99)));
-}
 
-// Replies leave in the order they are due: a late reply does not hold back
-// a later request's reply that is due first, and a reply sent twice comes
-// again after its own delay.
-TEST(SimPty, RepliesLeaveWhenDueNotInTheOrderAsked)
-{
-    TempProgramFolder folder;
-    SimBus bus;
-    bus.AddRecorder(1);
-    bus.AddRecorder(2);
-    bus.Faults(2).lateMs = 300;
+    // Replies leave in the order they are due: the late one does not hold
+    // back a later request's reply that is due first, and a reply sent twice
+    // comes again after its own delay.
     bus.Faults(2).twiceAfterMs = 100;
-    SimPty pty(bus);
-    pty.SetBaud(0);
-    ASSERT_TRUE(pty.Open(folder.path(), 1));
-    PortEnd port(pty.LinkPath());
-    ASSERT_TRUE(port.ok());
-
-    QElapsedTimer t;
-    t.start();
+    t.restart();
     port.send(BuildReadFrame(2, 30001, 2) + QByteArray(1, '\0'));
     port.send(BuildReadFrame(1, 30001, 2) + QByteArray(1, '\0'));
     const QByteArray first = port.receive(9, 2000);
     ASSERT_EQ(first.size(), 9);
     EXPECT_EQ(first[0], 1);
-    EXPECT_LT(t.elapsed(), 250);
+    EXPECT_LT(t.elapsed(), 150);
     const QByteArray late = port.receive(9, 2000);
     ASSERT_EQ(late.size(), 9);
     EXPECT_EQ(late[0], 2);
-    EXPECT_GE(t.elapsed(), 300);
-    const QByteArray again = port.receive(9, 2000);
-    EXPECT_EQ(again, late);
-    EXPECT_GE(t.elapsed(), 400);
+    EXPECT_GE(t.elapsed(), 150);
+    EXPECT_EQ(port.receive(9, 2000), late);
+    EXPECT_GE(t.elapsed(), 250);
 }
 
 TEST(SimPty, LinkReplacesAStaleOneAndGoesOnClose)

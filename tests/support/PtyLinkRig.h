@@ -9,6 +9,7 @@
 #include "link/LinkEngine.h"
 #include "link/ZtProgram.h"
 #include "link/frmZT_Main.h"
+#include "platform/XButton.h"
 #include "sim/SimBus.h"
 #include "sim/SimPty.h"
 #include "tests/support/TestSupport.h"
@@ -42,6 +43,16 @@ struct PtyLinkRig {
 
     // The simulated recorder at an address given to the constructor.
     SimRecorder& Recorder(int address) { return *bus.Recorder(address); }
+    // Opens the port through the main window's toolbar button, as a user
+    // does, and waits until the scan and the silent read are over and
+    // polling runs; false when that does not happen within ms.
+    bool OpenPortAndSettle(int ms = 8000)
+    {
+        window->btnMenu[3]->click();
+        return link->IsPortOpen() && WaitFor([&] {
+            return prog->ZT.ParamReadDone && prog->Comm.CurrentCommand == CMD_POLL;
+        }, ms);
+    }
 
     TempProgramFolder folder;
     SimBus bus;
