@@ -519,14 +519,14 @@ void LinkEngine::RecordFailure()
         comm_.CurrentCommand = CMD_POLL;
     } else if (IsDownloadStep(c) || c == CMD_SEND_FRAME) {
         comm_.CurrentCommand = CMD_POLL;
-        GiveUpWrite(DownloadEnd::NoAnswer);
+        GiveUpWrite();
     }
 }
 
-void LinkEngine::GiveUpWrite(DownloadEnd why)
+void LinkEngine::GiveUpWrite()
 {
     if (downloading_) {
-        EndDownload(why);
+        EndDownload(DownloadEnd::NoAnswer);
         return;
     }
     // A prepared write: the clock window learns that it was not made,

@@ -129,8 +129,9 @@ signals:
 
 private:
     void RecordFailure();
-    // The link gives up the write it carries out for a window.
-    void GiveUpWrite(DownloadEnd why);
+    // The link gives up the write it carries out for a window: the recorder
+    // has failed it three times in a row.
+    void GiveUpWrite();
     void EndDownload(DownloadEnd how);
     // Reads what has arrived while no request waits for a reply and shows it
     // in the communication log; nothing else comes of it.
