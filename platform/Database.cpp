@@ -40,14 +40,61 @@ bool Database::openHandle(const QString& path, int flags)
     // engine's own structures.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    installProgressHandler();
     return true;
 }
+
+void Database::SetProgressHandler(std::function<bool()> handler, int instructions)
+{
+    progress_ = std::move(handler);
+    progressInstructions_ = std::max(1, instructions);
+    installProgressHandler();
+}
+
+void Database::installProgressHandler()
+{
+    if (!db_)
+        return;
+    if (!progress_) {
+        sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+        return;
+    }
+    sqlite3_progress_handler(
+        db_, progressInstructions_,
+        [](void* self) -> int {
+            const auto& handler = static_cast<Database*>(self)->progress_;
+            return handler && handler() ? 1 : 0;
+        },
+        this);
+}
+
+namespace {
+
+// A database file in WAL mode (its header's read and write versions 2): a
+// reader of it makes "-wal" and "-shm" files beside it.
+bool IsWalFile(const QString& path)
+{
+    QFile f(path);
+    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
+        return false; // the open that follows tells why
+    const QByteArray head = f.read(20);
+    return head.size() == 20 && head.startsWith(QByteArray("SQLite format 3", 16))
+           && (head[18] == 2 || head[19] == 2);
+}
+
+} // namespace
 
 bool Database::Open(const QString& path, DbOpenMode mode, int busyTimeoutMs)
 {
     Close();
     error_ = DbError();
     readOnly_ = mode == DbOpenMode::ReadOnly;
+    if (readOnly_ && IsWalFile(path)) {
+        setError(SQLITE_CANTOPEN,
+                 QStringLiteral("the database is in WAL mode and cannot be read without writing beside it: ") + path,
+                 QString());
+        return false;
+    }
     // No SQLITE_OPEN_CREATE: a missing file is an error, never a new database.
     if (!openHandle(path, readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE))
         return false;

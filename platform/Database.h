@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <variant>
 #include <vector>
 
@@ -13,7 +14,9 @@ struct sqlite3_stmt;
 //
 // Opening never creates a file, and every database stays in the rollback
 // journal mode: a closed database is one file that can be copied or moved
-// as a whole.
+// as a whole. A database opened for reading only is never written to, nor is
+// anything written beside it: a file in WAL mode, which a reader would give
+// "-wal" and "-shm" files, is refused.
 
 // The error of the last failed operation: the engine's error number, its
 // description and the text of the statement that failed (empty when the
@@ -72,6 +75,12 @@ public:
 
     int64_t LastInsertId() const;
 
+    // Called now and then while a statement runs (every `instructions` steps
+    // of the engine), on this connection from now on, also after a reopen.
+    // When it returns true the statement stops with SQLITE_INTERRUPT. It
+    // must not use this connection. An empty handler removes it.
+    void SetProgressHandler(std::function<bool()> handler, int instructions = 10000);
+
     const DbError& LastError() const { return error_; }
 
     sqlite3* Handle() const { return db_; }
@@ -79,6 +88,7 @@ public:
 private:
     friend class Statement;
     bool openHandle(const QString& path, int flags);
+    void installProgressHandler();
     void setError(int number, const QString& sql);
     void setError(int number, const QString& description, const QString& sql);
 
@@ -87,6 +97,8 @@ private:
     QString path_;
     bool readOnly_ = false;
     DbError error_;
+    std::function<bool()> progress_;
+    int progressInstructions_ = 10000;
 };
 
 // One prepared statement. Parameters are numbered from 1, columns from 0.
