@@ -103,7 +103,7 @@ bool UploadEngine::HeaderReaderThread(qint64 deadlineMs)
     }
 }
 
-bool UploadEngine::DataBlockReaderThread(qint64 deadlineMs)
+bool UploadEngine::DataBlockReaderThread(qint64 deadlineMs, bool markerOnly)
 {
     m_nUploadResult = UPLOAD_RUNNING;
     try {
@@ -124,6 +124,15 @@ bool UploadEngine::DataBlockReaderThread(qint64 deadlineMs)
     // Only whole records are looked at; an all-zero record ends the data.
     static const std::array<uint8_t, LOG_RECORD_SIZE> kEndMarker{};
     const int received = r.bytes / LOG_RECORD_SIZE;
+    if (markerOnly) {
+        // After a full buffer only the end marker may come: anything else is
+        // more than the buffer holds, and the attempt ends as after a full
+        // block.
+        const bool ends =
+            received > 0 && std::memcmp(block_.data(), kEndMarker.data(), LOG_RECORD_SIZE) == 0;
+        m_nUploadResult = ends ? UPLOAD_SUCCESS : UPLOAD_STEP_DONE;
+        return true;
+    }
     int records = 0;
     bool marker = false;
     for (; records < received; ++records) {
@@ -138,6 +147,10 @@ bool UploadEngine::DataBlockReaderThread(qint64 deadlineMs)
     }
     if (marker)
         m_nUploadResult = m_hOutFile.Size() > LOG_HEADER_SIZE ? UPLOAD_SUCCESS : UPLOAD_NO_DATA;
+    else if (r.bytes < USB_BLOCK_SIZE)
+        // The rest of a short block never came: the records after it would
+        // follow a hole. The attempt fails as after a short header packet.
+        m_nUploadResult = UPLOAD_READ_FAIL;
     else
         m_nUploadResult = UPLOAD_STEP_DONE;
     return true;
@@ -213,11 +226,13 @@ UploadOutcome UploadEngine::RunUpload(const UploadNaming& naming, const StatusFn
             return Finish(false);
         }
         SendUploadCommand(1);
-        for (int b = 1; b <= USB_MAX_BLOCKS; ++b) {
+        // A full buffer is 72 blocks: its end marker starts block 73, which is
+        // read for the marker alone.
+        for (int b = 1; b <= USB_MAX_BLOCKS + 1; ++b) {
             if (abort_)
                 return Finish(false);
             SetStatusText(LoadUploaderString(IDS_BLOCK_UPLOADING).arg(b));
-            const bool ended = DataBlockReaderThread(clock_.NowMs() + kBlockWaitMs);
+            const bool ended = DataBlockReaderThread(clock_.NowMs() + kBlockWaitMs, b > USB_MAX_BLOCKS);
             if (abort_)
                 return Finish(false);
             if (!ended) {

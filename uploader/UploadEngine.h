@@ -14,11 +14,13 @@
 // What a reading step reported last (m_nUploadResult).
 enum UploadResult : int {
     UPLOAD_RUNNING = -1,    // a step is running, or was given up before it ended
-    UPLOAD_STEP_DONE = 0,   // the header is in the file, or a whole block of records
+    UPLOAD_STEP_DONE = 0,   // the header is in the file, or a whole block of records (or, after a full
+                            // buffer, more records than it holds)
     UPLOAD_NO_MEMORY = 1,   // no memory for the block buffer
     UPLOAD_CREATE_FAIL = 2, // the output file could not be created or written
     UPLOAD_SUCCESS = 3,     // the end marker came after at least one record
-    UPLOAD_READ_FAIL = 4,   // PIPE00 did not open, or a read from it failed
+    UPLOAD_READ_FAIL = 4,   // PIPE00 did not open, a read from it failed, or a packet or block came
+                            // short (without the end marker)
     UPLOAD_NO_DATA = 5,     // the end marker came before any record
     UPLOAD_CRC_FAIL = 6,    // kept for its message; nothing reports it
 };
@@ -27,7 +29,7 @@ enum UploadResult : int {
 constexpr int USB_COMMAND_SIZE = 16;
 constexpr int USB_PACKET_SIZE = 64;
 constexpr int USB_BLOCK_SIZE = 38400; // 600 records
-constexpr int USB_MAX_BLOCKS = 72;    // per data attempt
+constexpr int USB_MAX_BLOCKS = 72;    // the recorder's buffer: 43,200 records
 constexpr int USB_HEADER_PACKETS = 8; // 8 x 64 = the 512-byte file header
 inline constexpr char USB_HEADER_MARK[] = "ZT640"; // the first header packet begins so
 
@@ -88,7 +90,9 @@ private:
     // The reading steps. True when the step ended (its report in
     // m_nUploadResult); false when it was still waiting at its deadline.
     bool HeaderReaderThread(qint64 deadlineMs);
-    bool DataBlockReaderThread(qint64 deadlineMs);
+    // markerOnly: the block after a full buffer, which may hold only the end
+    // marker; nothing of it is written.
+    bool DataBlockReaderThread(qint64 deadlineMs, bool markerOnly = false);
     void TimeOutHandling(bool lastAttempt);
     UploadOutcome Finish(bool ok);
     void SetStatusText(const QString& text);

@@ -62,6 +62,17 @@ protected:
 
 const QString kNoResponseAdvice = LoadUploaderString(IDS_NO_RESPONSE);
 
+// A recorder on a bus of its own and an engine over it: one upload for each
+// case of a table.
+struct UploadRig {
+    SimUsbClock clock;
+    SimUsbRecorder recorder{clock};
+    SimUsbBus bus;
+    UsbRecorderTransport usb{bus, clock, [] { return std::optional<UsbRecorderIds>(); }};
+    UploadEngine engine{usb, clock};
+    UploadRig() { bus.Plug(SimUsbBus::RecorderDevice(&recorder)); }
+};
+
 TEST_F(UploadTest, StrayPacketsAreDroppedAndTenRecordsEndAtTheMarker)
 {
     recorder.strayPackets = 3;
@@ -223,12 +234,8 @@ TEST_F(UploadTest, BudgetsHoldToTheMillisecond)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.headerMs << " " << c.blockMs);
-        SimUsbClock clk;
-        SimUsbRecorder rec(clk);
-        SimUsbBus b;
-        b.Plug(SimUsbBus::RecorderDevice(&rec));
-        UsbRecorderTransport t(b, clk, [] { return std::optional<UsbRecorderIds>(); });
-        UploadEngine e(t, clk);
+        UploadRig rig;
+        SimUsbRecorder& rec = rig.recorder;
         rec.SetRecordCount(5);
         rec.fault = [c](const SimUsbRead& r) {
             SimUsbFault f;
@@ -236,7 +243,7 @@ TEST_F(UploadTest, BudgetsHoldToTheMillisecond)
                 f.delayMs = r.data ? c.blockMs : c.headerMs;
             return f;
         };
-        const UploadOutcome out = e.RunUpload(UploadNaming{2, dir.path() + "/B"}, {});
+        const UploadOutcome out = rig.engine.RunUpload(UploadNaming{2, dir.path() + "/B"}, {});
         EXPECT_EQ(out.ok, c.ok);
         EXPECT_EQ(QFileInfo::exists(out.file), c.ok);
     }
@@ -278,7 +285,7 @@ TEST_F(UploadTest, ShortHeaderPacketFailsTheAttemptAndTheNextOneSucceeds)
     EXPECT_EQ(texts.mid(0, 2), QStringList({"Upload header 1", "Upload header 2"}));
 }
 
-TEST_F(UploadTest, ShortDataBlockWritesItsWholeRecordsAndTheNextBlockFollows)
+TEST_F(UploadTest, ShortDataBlockWithoutTheEndMarkerFailsEveryAttempt)
 {
     recorder.SetRecordCount(700);
     recorder.fault = [](const SimUsbRead& r) {
@@ -290,21 +297,95 @@ TEST_F(UploadTest, ShortDataBlockWritesItsWholeRecordsAndTheNextBlockFollows)
 
     const UploadOutcome out = Run();
 
-    EXPECT_TRUE(out.ok);
-    EXPECT_EQ(FileBytes(), recorder.Header() + Records(0, 100) + Records(600, 700));
+    // The rest of the block never came: no file with a hole in it.
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.result, UPLOAD_READ_FAIL); // "Upload fail. Please retry upload."
+    EXPECT_FALSE(out.noResponse);
+    EXPECT_TRUE(FolderEmpty());
+    EXPECT_EQ(recorder.Reads(true), 3);
+    EXPECT_EQ(texts.mid(1), QStringList({"Block 1 uploding...", "Upload retry 1", "Block 1 uploding...",
+                                         "Upload retry 2", "Block 1 uploding...", "Upload retry 3"}));
 }
 
-TEST_F(UploadTest, SeventyTwoFullBlocksInEveryAttemptFail)
+TEST_F(UploadTest, ShortDataBlockFailsOnlyItsAttemptAndTheNextOneWritesEveryRecordOnce)
 {
-    recorder.SetRecordCount(USB_MAX_BLOCKS * 600 + 1);
+    // (which read of the first attempt comes short, how many bytes)
+    struct Case {
+        int read;
+        int bytes;
+    } cases[] = {{1, 100 * 64 + 10}, {2, 64 * 599}, {2, 0}, {1, 63}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.read << " " << c.bytes);
+        UploadRig rig;
+        SimUsbRecorder& rec = rig.recorder;
+        rec.SetRecordCount(1300);
+        rec.fault = [c](const SimUsbRead& r) {
+            SimUsbFault f;
+            if (r.data && r.command == 1 && r.index == c.read)
+                f.bytes = c.bytes;
+            return f;
+        };
+        const UploadOutcome out = rig.engine.RunUpload(UploadNaming{2, dir.path() + "/S"}, {});
+        EXPECT_TRUE(out.ok);
+        QFile f(out.file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), rec.ExpectedFile());
+        EXPECT_EQ(rec.Commands(), QStringList({"UP_DATHDR", "UP_DATBIN", "UP_DATBIN"}));
+        f.remove();
+    }
+}
+
+TEST_F(UploadTest, ShortDataBlockHoldingTheEndMarkerIsCompleteUpToIt)
+{
+    recorder.SetRecordCount(650);
+    recorder.fault = [](const SimUsbRead& r) {
+        SimUsbFault f;
+        if (r.data && r.index == 2)
+            f.bytes = 51 * 64 + 20; // records 600..649, the marker and a piece
+        return f;
+    };
 
     const UploadOutcome out = Run();
 
-    EXPECT_FALSE(out.ok);
-    EXPECT_EQ(out.result, UPLOAD_STEP_DONE); // shown as "Upload fail (Unknowned error)"
-    EXPECT_TRUE(FolderEmpty());
-    EXPECT_EQ(recorder.Reads(true), 3 * USB_MAX_BLOCKS);
-    EXPECT_EQ(texts.last(), "Upload retry 3");
+    EXPECT_TRUE(out.ok);
+    EXPECT_EQ(FileBytes(), recorder.ExpectedFile());
+}
+
+TEST_F(UploadTest, AFullBufferUploadsWithTheMarkerOfBlock73AndOneMoreRecordFails)
+{
+    // (records buffered) -> upload succeeds
+    const int full = USB_MAX_BLOCKS * 600;
+    struct Case {
+        int records;
+        bool ok;
+    } cases[] = {{full, true}, {full - 1, true}, {full + 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.records);
+        UploadRig rig;
+        SimUsbRecorder& rec = rig.recorder;
+        rec.SetRecordCount(c.records);
+        QStringList shown;
+        const UploadOutcome out = rig.engine.RunUpload(UploadNaming{2, dir.path() + "/F"},
+                                              [&](int, const QString& text) { shown << text; });
+        EXPECT_EQ(out.ok, c.ok);
+        if (c.ok) {
+            EXPECT_EQ(out.result, UPLOAD_SUCCESS);
+            QFile f(out.file);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QByteArray bytes = f.readAll();
+            EXPECT_EQ(bytes.size(), 512 + 64 * c.records);
+            EXPECT_TRUE(bytes == rec.ExpectedFile());
+            EXPECT_EQ(rec.Reads(true), c.records == full ? USB_MAX_BLOCKS + 1 : USB_MAX_BLOCKS);
+            EXPECT_EQ(rec.Commands(), QStringList({"UP_DATHDR", "UP_DATBIN"}));
+            f.remove();
+        } else {
+            EXPECT_EQ(out.result, UPLOAD_STEP_DONE); // shown as "Upload fail (Unknowned error)"
+            EXPECT_FALSE(QFileInfo::exists(out.file));
+            // Block 73 is read for the marker in each attempt, never written.
+            EXPECT_EQ(rec.Reads(true), 3 * (USB_MAX_BLOCKS + 1));
+            EXPECT_EQ(shown.last(), "Upload retry 3");
+        }
+    }
 }
 
 TEST_F(UploadTest, FullDiskEndsTheUploadAsCreateFail)
