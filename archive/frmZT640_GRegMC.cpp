@@ -96,6 +96,7 @@ void frmZT640_GRegMC::ClearDeviceInput()
 {
     txtMC_Name->clear();
     lblMC_ID->clear();
+    listedName_.clear();
 }
 
 void frmZT640_GRegMC::sprdList_Click(int /*col*/, int row)
@@ -104,6 +105,7 @@ void frmZT640_GRegMC::sprdList_Click(int /*col*/, int row)
         return;
     txtMC_Name->setText(sprdList->Text(row, 1));
     lblMC_ID->setText(sprdList->Text(row, 2));
+    listedName_ = sprdList->Text(row, 1);
 }
 
 void frmZT640_GRegMC::btnNew_Click()
@@ -169,8 +171,10 @@ void frmZT640_GRegMC::btnSelect_Click()
         MsgBox(QStringLiteral("Select Device."), MsgBoxStyle::OkOnly, QString(), this);
         return;
     }
+    // The name as the registry holds it: a name typed into the entry and not
+    // saved belongs to no device.
     if (caller_.HandBack)
-        caller_.HandBack(lblMC_ID->text(), txtMC_Name->text());
+        caller_.HandBack(lblMC_ID->text(), listedName_);
     accept();
 }
 

@@ -22,8 +22,9 @@ struct DevicePickerCaller {
     // "frmZT640_BView"), kept for the opener's own use.
     QString CallerFormName;
     DevicePickerMode Mode = DevicePickerMode::Register;
-    // Called by Select with the chosen device's MC_ID and the name in the
-    // entry, just before the picker closes; empty = no hand-back.
+    // Called by Select with the chosen device's MC_ID and its name as the
+    // list shows it (the stored name, whatever the entry holds), just before
+    // the picker closes; empty = no hand-back.
     std::function<void(const QString& mcId, const QString& mcName)> HandBack;
 };
 
@@ -64,4 +65,5 @@ private:
 
     MdlADO& db_;
     DevicePickerCaller caller_;
+    QString listedName_; // the name of the device taken from the list, as listed
 };

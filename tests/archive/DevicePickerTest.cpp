@@ -154,7 +154,7 @@ TEST_F(DevicePicker, DeleteAsksAndKeepsDevicesWithFiles)
     EXPECT_TRUE(picker.lblMC_ID->text().isEmpty());
 }
 
-TEST_F(DevicePicker, SelectHandsBackTheIdAndTheNameInTheEntry)
+TEST_F(DevicePicker, SelectHandsBackTheIdAndTheStoredName)
 {
     frmZT640_GRegMC picker(db, caller());
     picker.btnSelect_Click();
@@ -163,11 +163,11 @@ TEST_F(DevicePicker, SelectHandsBackTheIdAndTheNameInTheEntry)
     EXPECT_NE(picker.result(), QDialog::Accepted);
 
     picker.sprdList_Click(1, rowOf(picker, "Line 2"));
-    picker.txtMC_Name->setText("Line 2 (edited)"); // not saved, still handed back
+    picker.txtMC_Name->setText("Line 2 (edited)"); // not saved: no device has that name
     picker.btnSelect_Click();
     EXPECT_EQ(back.calls, 1);
     EXPECT_EQ(back.id, "1");
-    EXPECT_EQ(back.name, "Line 2 (edited)");
+    EXPECT_EQ(back.name, "Line 2");
     EXPECT_EQ(picker.result(), QDialog::Accepted);
     std::vector<DeviceRow> devices;
     ASSERT_TRUE(db.RefreshDeviceList(devices));
