@@ -53,6 +53,7 @@ const QString kUpdateDevice = QStringLiteral("UPDATE MC_Info SET MC_Name = ? WHE
 const QString kDeleteDevice = QStringLiteral("DELETE FROM MC_Info WHERE MC_ID = ?");
 const QString kCountDeviceName = QStringLiteral("SELECT COUNT(*) FROM MC_Info WHERE MC_Name = ?");
 const QString kCountDeviceFiles = QStringLiteral("SELECT COUNT(*) FROM File_Info WHERE MC_ID = ?");
+const QString kCountDevice = QStringLiteral("SELECT COUNT(*) FROM MC_Info WHERE MC_ID = ?");
 const QString kCopyDevice = QStringLiteral("INSERT INTO MC_Info (MC_ID, MC_Name) VALUES (?, ?)");
 const QString kDeviceCounter = QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'MC_Info'");
 const QString kAddDeviceCounter = QStringLiteral(
@@ -294,6 +295,12 @@ bool MdlADO::DeviceHasNoFiles(const QString& mcId, bool* ok)
 {
     double n = 0.0;
     return count(kCountDeviceFiles, {IdValue(mcId)}, n, ok) && n <= 0;
+}
+
+bool MdlADO::DeviceExists(const QString& mcId, bool* ok)
+{
+    double n = 0.0;
+    return count(kCountDevice, {IdValue(mcId)}, n, ok) && n > 0;
 }
 
 bool MdlADO::CopyDeviceNames(MdlADO& target, DbError* error)

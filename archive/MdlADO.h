@@ -122,6 +122,8 @@ public:
     bool DeleteDevice(const QString& mcId);
     bool DeviceNameExists(const QString& name, bool* ok = nullptr);
     bool DeviceHasNoFiles(const QString& mcId, bool* ok = nullptr);
+    // Whether a device of that MC_ID is registered.
+    bool DeviceExists(const QString& mcId, bool* ok = nullptr);
 
     // Every device of this database, in name order, into the (empty) MC_Info
     // of target, each with its own MC_ID, in one transaction of target's;

@@ -16,26 +16,57 @@ const char kHex[] = "0123456789ABCDEF";
 
 // ---- Scanning --------------------------------------------------------------------
 
+std::optional<double> StoredRecordDay(const char* record)
+{
+    const uint32_t stamp = FileView::RecordStamp(record);
+    if (stamp == 0)
+        return std::nullopt; // an empty record
+    return PackedDayNumber(stamp);
+}
+
 bool ScanFile(const QString& path, ScannedFile& scanned)
 {
     LogDataReader reader;
     if (!reader.Open(path))
         return false; // also a file shorter than the header: nothing changes
     scanned.SizeText = QString::number(reader.FileSize());
-    if (reader.RecordCount() == 0) {
-        scanned.StartText = scanned.EndText = PackedDateTimeText(0);
-        return true;
-    }
+    scanned.StartText.clear();
+    scanned.EndText.clear();
+    const qint64 records = reader.RecordCount();
     QByteArray block;
-    if (reader.ReadRaw(block, 1) != 1)
-        return false;
-    scanned.StartText = FileView::DecodeRecordTime(block.constData());
-    // The last whole record, read where it lies.
-    if (reader.RecordCount() > 1
-        && (!reader.SeekRecord(reader.RecordCount() - 1) || reader.ReadRaw(block, 1) != 1))
-        return false;
-    scanned.EndText = FileView::DecodeRecordTime(block.constData());
-    return true;
+    // The first record with a time, from the front.
+    qint64 first = -1;
+    for (qint64 at = 0; at < records && first < 0;) {
+        const qint64 n = reader.ReadRaw(block, LogDataReader::kBlockRecords);
+        if (n <= 0)
+            return false;
+        for (qint64 j = 0; j < n; ++j) {
+            const char* record = block.constData() + j * LOG_RECORD_SIZE;
+            if (StoredRecordDay(record)) {
+                first = at + j;
+                scanned.StartText = FileView::DecodeRecordTime(record);
+                break;
+            }
+        }
+        at += n;
+    }
+    if (first < 0)
+        return true; // no record the import would store
+    // The last one, from the back, down to the first.
+    for (qint64 end = records; end > first;) {
+        const qint64 start = std::max(first, end - LogDataReader::kBlockRecords);
+        if (!reader.SeekRecord(start) || reader.ReadRaw(block, end - start) != end - start)
+            return false;
+        for (qint64 j = end - start - 1; j >= 0; --j) {
+            const char* record = block.constData() + j * LOG_RECORD_SIZE;
+            if (StoredRecordDay(record)) {
+                scanned.EndText = FileView::DecodeRecordTime(record);
+                return true;
+            }
+        }
+        end = start;
+    }
+    return false; // the first record was read before: not reached
 }
 
 // ---- Records -----------------------------------------------------------------------
@@ -59,8 +90,10 @@ void MakeRecordFlagTexts(const char* record, RecordFlagTexts& out)
     }
 }
 
-bool ImportFile(MdlADO& db, const QString& fId, const QString& path, qint64 records, const ImportProgress& progress)
+bool ImportFile(MdlADO& db, const QString& fId, const QString& path, qint64 records, const ImportProgress& progress,
+                ImportCounts* counts)
 {
+    ImportCounts tally;
     const QString& sql = MdlADO::SqlInsertRecord;
     LogDataReader reader;
     QString why;
@@ -100,12 +133,10 @@ bool ImportFile(MdlADO& db, const QString& fId, const QString& path, qint64 reco
         }
         for (qint64 j = 0; j < n; ++j) {
             const char* record = block.constData() + j * LOG_RECORD_SIZE;
-            const uint32_t stamp = FileView::RecordStamp(record);
-            if (stamp == 0)
-                continue; // an empty record
-            const std::optional<double> day = PackedDayNumber(stamp);
+            const std::optional<double> day = StoredRecordDay(record);
             if (!day)
-                continue; // no real date and time
+                continue; // an empty record, or no real date and time
+            ++tally.Timed;
             bool ok = insert.BindDouble(2, *day);
             for (int ch = 1; ch <= 6 && ok; ++ch) {
                 char* text = values[ch - 1];
@@ -120,18 +151,27 @@ bool ImportFile(MdlADO& db, const QString& fId, const QString& path, qint64 reco
                 db.ReportLastError();
                 return false;
             }
+            // A row of this time was there already: the record is not stored.
+            tally.Stored += sqlite3_changes(c.Handle());
         }
         done += n;
         if (progress)
             progress(done, records);
     }
+    if (counts)
+        *counts = tally;
     return true;
 }
 
 // ---- Registering ---------------------------------------------------------------------
 
-RegistrationResult RegisterFile(MdlADO& db, const RegistrationInput& input, const ImportProgress& progress)
+RegistrationResult RegisterFile(MdlADO& db, const RegistrationInput& input, const ImportProgress& progress,
+                                qint64* notStored)
 {
+    if (notStored)
+        *notStored = 0;
+    if (!DayNumberOfText(input.StartText) || !DayNumberOfText(input.EndText))
+        return RegistrationResult::NoTimedRecord;
     Hourglass hourglass;
     auto failed = [&] {
         db.Rollback();
@@ -140,6 +180,15 @@ RegistrationResult RegisterFile(MdlADO& db, const RegistrationInput& input, cons
     if (!db.Begin())
         return RegistrationResult::Failed;
     bool ok = false;
+    // The device may have been deleted since it was chosen: a file of no
+    // device could be neither listed nor deleted.
+    const bool device = db.DeviceExists(input.MC_ID, &ok);
+    if (!ok)
+        return failed();
+    if (!device) {
+        db.Rollback();
+        return RegistrationResult::NoDevice;
+    }
     const bool again = db.IsFileRegistered(input.MC_ID, input.FileName, &ok);
     if (!ok)
         return failed();
@@ -156,10 +205,21 @@ RegistrationResult RegisterFile(MdlADO& db, const RegistrationInput& input, cons
         return failed();
     }
     const QString fId = db.GetFileId(input.MC_ID, input.FileName);
-    if (fId.isEmpty() || !ImportFile(db, fId, input.Path, FileView::RecordsAtSelection(input.SizeText), progress))
+    if (fId.isEmpty())
+        return failed();
+    // The rows an earlier registration stored: the file's records that are
+    // there already, each once.
+    qint64 before = 0;
+    if (again && !db.Run(QStringLiteral("SELECT COUNT(*) FROM CH_Data WHERE F_ID = ?"), {IdValue(fId)},
+                         [&](const Statement& q) { before = q.ColumnInt(0); }))
+        return failed();
+    ImportCounts counts;
+    if (!ImportFile(db, fId, input.Path, FileView::RecordsAtSelection(input.SizeText), progress, &counts))
         return failed();
     if (!db.Commit())
         return RegistrationResult::Failed;
+    if (notStored)
+        *notStored = std::max<qint64>(0, counts.Timed - counts.Stored - before);
     return again ? RegistrationResult::Reregistered : RegistrationResult::Registered;
 }
 

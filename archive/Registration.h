@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 // Registration of log data files into the archive: measuring a chosen file,
 // and copying its header and records into File_Info, CH_Info and CH_Data.
@@ -11,16 +12,21 @@
 // What the registration window shows of a chosen file.
 struct ScannedFile {
     QString SizeText;  // the length in bytes, decimal digits
-    QString StartText; // time of the first record, "YYYY-MM-DD HH:MM:SS"
-    QString EndText;   // time of the last whole record
+    QString StartText; // time of the first record the import stores, "YYYY-MM-DD HH:MM:SS"
+    QString EndText;   // time of the last one; both empty when there is none
 };
 
 // Measures a log data file. False when it is shorter than the 512-byte
 // header, is no regular file, or cannot be read; the fields set before a
-// read failure keep their text. A file without records reads both times as
-// the time stamp 0 ("2000-00-00 00:00:00"); a cut-off record at the end is
-// no record, so the end time is the last whole record's.
+// read failure keep their text. The times are those of the first and the
+// last whole record with a time the import stores (StoredRecordDay): records
+// of time stamp 0 or of no real date at either end are passed over, and a
+// file without any such record gets empty times.
 bool ScanFile(const QString& path, ScannedFile& scanned);
+
+// The day number of a 64-byte record's time when the import stores the
+// record: a time stamp other than 0 that is a real date and time.
+std::optional<double> StoredRecordDay(const char* record);
 
 // One CH_Data row's flag texts from a 64-byte record (bytes 52-63):
 // DI input 6 first, BOUT channel 12 first ('0'..'3'), RELAY relay 12
@@ -36,15 +42,23 @@ void MakeRecordFlagTexts(const char* record, RecordFlagTexts& out);
 // Called after each block of records: records done so far and in all.
 using ImportProgress = std::function<void(qint64 done, qint64 total)>;
 
+// What an import did: the records it tried to store (those with a time
+// the import stores) and the rows it added.
+struct ImportCounts {
+    qint64 Timed = 0;
+    qint64 Stored = 0;
+};
+
 // Inserts the six channel rows of the header and one CH_Data row per record
 // of the first `records` records of the file into registration fId, with one
 // prepared statement. A record whose time stamp is 0 or no real date and
 // time is skipped; a row of a time the registration holds already is left
-// as it is. Every other failure (the file cannot be read that far, the
-// database refuses a row) is reported with the error boxes and ends the
-// import with false: the caller, who runs it in a transaction, rolls back.
+// as it is (the record is not stored). Every other failure (the file cannot
+// be read that far, the database refuses a row) is reported with the error
+// boxes and ends the import with false: the caller, who runs it in a
+// transaction, rolls back.
 bool ImportFile(MdlADO& db, const QString& fId, const QString& path, qint64 records,
-                const ImportProgress& progress = {});
+                const ImportProgress& progress = {}, ImportCounts* counts = nullptr);
 
 struct RegistrationInput {
     QString Path;      // the file to read
@@ -57,18 +71,24 @@ struct RegistrationInput {
 };
 
 enum class RegistrationResult {
-    Registered,   // a new registration
-    Reregistered, // an existing one brought up to the file's new size
-    Unchanged,    // registered with this size already: nothing done, nothing shown
-    Failed,       // reported; the database is as it was before
+    Registered,    // a new registration
+    Reregistered,  // an existing one brought up to the file's new size
+    Unchanged,     // registered with this size already: nothing done, nothing shown
+    NoTimedRecord, // no record with a time the import stores: nothing done, nothing shown
+    NoDevice,      // the device is not (or no longer) registered: nothing done, nothing shown
+    Failed,        // reported; the database is as it was before
 };
 
 // Registers a file, or registers it again after its size changed: the
 // File_Info row, its channel rows and its records, all in one transaction,
 // so a registration is there whole or not at all. The records read are
 // those of the scanned size (FileView::RecordsAtSelection of SizeText, the
-// records the file view shows of it).
-RegistrationResult RegisterFile(MdlADO& db, const RegistrationInput& input, const ImportProgress& progress = {});
+// records the file view shows of it). The device must exist when the
+// transaction begins. After a registration, *notStored (when given) counts
+// the file's records that have no row because another record of the file
+// holds their time already (a clock set back, an hour that repeats).
+RegistrationResult RegisterFile(MdlADO& db, const RegistrationInput& input, const ImportProgress& progress = {},
+                                qint64* notStored = nullptr);
 
 // Deletes a registration: its samples, its channel rows and its file row,
 // in one transaction. False after a reported failure, with nothing deleted.

@@ -284,17 +284,38 @@ void frmZT640_GRegFile::btnSave_Click()
     prgImport->setRange(0, 100);
     prgImport->setValue(0);
     prgImport->setVisible(true);
-    const RegistrationResult result = RegisterFile(db_, input, [this](qint64 done, qint64 total) {
-        prgImport->setValue(total > 0 ? int(done * 100 / total) : 100);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    });
+    qint64 notStored = 0;
+    const RegistrationResult result = RegisterFile(
+        db_, input,
+        [this](qint64 done, qint64 total) {
+            prgImport->setValue(total > 0 ? int(done * 100 / total) : 100);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        },
+        &notStored);
     prgImport->setVisible(false);
     setEnabled(true);
 
+    if (result == RegistrationResult::NoTimedRecord) {
+        MsgBox(QStringLiteral("No record with a valid Date/Time: the file is not registered."), MsgBoxStyle::OkOnly,
+               QString(), this);
+        return;
+    }
+    if (result == RegistrationResult::NoDevice) {
+        // The device was deleted after it was chosen: it is chosen again.
+        lblMC_ID->clear();
+        lblMC_Name->SetCaption(QString());
+        MsgBox(QStringLiteral("Select Deive."), MsgBoxStyle::OkOnly, QString(), this);
+        return;
+    }
     if (result != RegistrationResult::Registered && result != RegistrationResult::Reregistered)
         return;
     RefreshFileList();
-    if (result == RegistrationResult::Registered && QFileInfo(LiveDatabasePath()).size() > DbSizeLimit)
+    if (notStored > 0)
+        MsgBox(QStringLiteral("%1 record(s) not stored: their Date/Time is already stored for this file.")
+                   .arg(notStored),
+               MsgBoxStyle::OkOnly, QString(), this);
+    // Registering a grown file again makes the database larger too.
+    if (QFileInfo(LiveDatabasePath()).size() > DbSizeLimit)
         showBackupWindow();
 }
 

@@ -29,8 +29,8 @@ public:
 
     // Shows a modal window (picker, file view, backup); tests answer here.
     std::function<void(QDialog&)> ShowModal;
-    // A new registration that leaves the live database larger than this
-    // opens the backup window.
+    // A registration (new, or again after the file grew) that leaves the
+    // live database larger than this opens the backup window.
     qint64 DbSizeLimit;
 
     // "File Selection Area"

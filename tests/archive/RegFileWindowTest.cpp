@@ -186,7 +186,7 @@ TEST_F(RegFileWindow, RegisterListDeleteThroughTheWindow)
     EXPECT_EQ(QueryCount(db.Connection(), "SELECT COUNT(*) FROM CH_Data"), 0);
 }
 
-TEST_F(RegFileWindow, ANewRegistrationOverTheLimitOpensTheBackup)
+TEST_F(RegFileWindow, ARegistrationOverTheLimitOpensTheBackupAlsoWhenRegisteredAgain)
 {
     frmZT640_GRegFile w(db);
     chooseDevice(w);
@@ -200,11 +200,11 @@ TEST_F(RegFileWindow, ANewRegistrationOverTheLimitOpensTheBackup)
     w.btnSave_Click();
     EXPECT_EQ(opened, QStringList{"backup"});
 
-    // Registering a grown file again does not look at the size.
+    // Registering a grown file again looks at the size too.
     ASSERT_TRUE(AppendLogRecords(data + "/a.dat", {SampleRecord(2012, 3, 4, 5, 6, 9, 3)}));
     w.File1->ClickFile("a.dat");
     w.btnSave_Click();
-    EXPECT_EQ(opened, QStringList{"backup"});
+    EXPECT_EQ(opened, (QStringList{"backup", "backup"}));
     EXPECT_EQ(QueryCount(db.Connection(), "SELECT COUNT(*) FROM CH_Data"), 3);
     EXPECT_TRUE(boxes.calls().empty());
 }
@@ -269,4 +269,61 @@ TEST_F(RegFileWindow, ShowsTheChosenDeviceOnItsGradient)
     // The file list shows its rows.
     ASSERT_TRUE(w.File1->ClickFile("a.dat"));
     EXPECT_EQ(w.File1->FileName(), "a.dat");
+}
+
+TEST_F(RegFileWindow, ADeviceDeletedInThePickerAfterItWasChosenIsChosenAgain)
+{
+    frmZT640_GRegFile w(db);
+    w.DbSizeLimit = 1 << 30;
+    chooseDevice(w);
+    ASSERT_EQ(w.lblMC_Name->Caption(), "Kiln");
+    // The picker opened again: the shown device is deleted there, the
+    // picker closed without a choice.
+    boxes.setAnswer(MsgBoxResult::Yes);
+    w.ShowModal = [](QDialog& d) {
+        auto& picker = dynamic_cast<frmZT640_GRegMC&>(d);
+        picker.sprdList_Click(1, 1);
+        picker.btnDelete_Click();
+        picker.btnClose_Click();
+    };
+    w.lblFND_Click();
+    ASSERT_EQ(QueryCount(db.Connection(), "SELECT COUNT(*) FROM MC_Info"), 0);
+    boxes.clear();
+    w.File1->ClickFile("a.dat");
+    w.btnSave_Click();
+    EXPECT_EQ(texts(), QStringList{"Select Deive."});
+    EXPECT_TRUE(w.lblMC_Name->Caption().isEmpty());
+    EXPECT_TRUE(w.lblMC_ID->text().isEmpty());
+    for (const char* table : {"File_Info", "CH_Info", "CH_Data"})
+        EXPECT_EQ(QueryCount(db.Connection(), QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)), 0) << table;
+}
+
+TEST_F(RegFileWindow, RecordsOfARepeatedTimeAreCountedAndAFileWithoutTimesIsRefused)
+{
+    // The clock steps back two seconds: two records not stored.
+    LogFileHeader h;
+    std::vector<LogRecord> records;
+    for (int sec : {0, 1, 2, 3, 2, 3, 4})
+        records.push_back(SampleRecord(2020, 10, 25, 2, 30, sec, float(sec)));
+    ASSERT_TRUE(WriteLogFile(data + "/back.dat", h, records));
+    LogRecord empty;
+    ASSERT_TRUE(WriteLogFile(data + "/zero.dat", h, {empty, SampleRecord(2020, 0, 1, 0, 0, 0, 1), empty}));
+    frmZT640_GRegFile w(db);
+    w.DbSizeLimit = 1 << 30;
+    chooseDevice(w);
+
+    w.File1->ClickFile("back.dat");
+    w.btnSave_Click();
+    EXPECT_EQ(texts(), QStringList{"2 record(s) not stored: their Date/Time is already stored for this file."});
+    EXPECT_EQ(w.sprdList->MaxRows(), 1);
+    EXPECT_EQ(QueryCount(db.Connection(), "SELECT COUNT(*) FROM CH_Data"), 5);
+
+    boxes.clear();
+    w.File1->ClickFile("zero.dat");
+    EXPECT_TRUE(boxes.calls().empty()); // the file reads well
+    EXPECT_TRUE(w.lblDateS->text().isEmpty());
+    EXPECT_TRUE(w.lblDateE->text().isEmpty());
+    w.btnSave_Click();
+    EXPECT_EQ(texts(), QStringList{"No record with a valid Date/Time: the file is not registered."});
+    EXPECT_EQ(w.sprdList->MaxRows(), 1);
 }

@@ -128,12 +128,12 @@ TEST_F(Registration, ScanGivesSizeAndFirstAndLastRecordTimes)
     EXPECT_EQ(s.SizeText, "808");
     EXPECT_EQ(s.EndText, "2026-01-02 03:04:05");
 
-    // A header alone: both times read as the time stamp 0.
+    // A header alone: no record, no times.
     ASSERT_TRUE(WriteLogFile(path, SmallHeader(), {}));
     ASSERT_TRUE(ScanFile(path, s));
     EXPECT_EQ(s.SizeText, "512");
-    EXPECT_EQ(s.StartText, "2000-00-00 00:00:00");
-    EXPECT_EQ(s.EndText, "2000-00-00 00:00:00");
+    EXPECT_EQ(s.StartText, "");
+    EXPECT_EQ(s.EndText, "");
 
     // Shorter than the header, a folder, a FIFO: no log data file, nothing set.
     ScannedFile none;
@@ -209,13 +209,96 @@ TEST_F(Registration, GrownFileAddsOnlyItsNewRecords)
     EXPECT_EQ(rows("SELECT VD01 FROM CH_Data ORDER BY PDT DESC LIMIT 1"), std::vector<QString>{"2"});
 }
 
-TEST_F(Registration, HeaderOnlyFileIsRefusedWithTheReport)
+TEST_F(Registration, AFileWithoutATimedRecordIsRefusedForTheWindowToSaySo)
 {
-    ASSERT_TRUE(WriteLogFile(path, SmallHeader(), {}));
-    EXPECT_EQ(RegisterFile(db, input(path)), RegistrationResult::Failed);
-    ASSERT_EQ(boxes.calls().size(), 2u);
-    EXPECT_EQ(boxes.calls()[0].text, "[20]Not a valid date and time: 2000-00-00 00:00:00");
+    LogRecord empty;
+    const LogRecord month0 = SampleRecord(2010, 0, 15, 12, 0, 1, 5.0f);
+    const LogRecord hour31 = SampleRecord(2010, 1, 15, 31, 0, 1, 5.0f);
+    for (const std::vector<LogRecord>& records :
+         {std::vector<LogRecord>{}, std::vector<LogRecord>{empty, month0, hour31, empty}}) {
+        ASSERT_TRUE(WriteLogFile(path, SmallHeader(), records));
+        const RegistrationInput in = input(path);
+        EXPECT_TRUE(in.StartText.isEmpty());
+        EXPECT_EQ(RegisterFile(db, in), RegistrationResult::NoTimedRecord);
+        EXPECT_TRUE(boxes.calls().empty());
+        expectNoTrace();
+    }
+}
+
+TEST_F(Registration, RecordsWithoutATimeAtEitherEndLeaveTheTimesToTheRecordsBetween)
+{
+    // The first and the last record hold a time stamp 0, the ones next to
+    // them no real date: the file's times are those of the records stored.
+    LogRecord empty;
+    const std::vector<LogRecord> records = {empty,
+                                            SampleRecord(2010, 13, 1, 0, 0, 0, 1),
+                                            SampleRecord(2011, 2, 3, 4, 5, 6, 1),
+                                            SampleRecord(2011, 2, 3, 4, 5, 7, 2),
+                                            SampleRecord(2011, 2, 3, 4, 5, 8, 3),
+                                            SampleRecord(2011, 2, 30, 4, 5, 9, 4),
+                                            empty};
+    ASSERT_TRUE(WriteLogFile(path, SmallHeader(), records));
+    ScannedFile s;
+    ASSERT_TRUE(ScanFile(path, s));
+    EXPECT_EQ(s.StartText, "2011-02-03 04:05:06");
+    EXPECT_EQ(s.EndText, "2011-02-03 04:05:08");
+    EXPECT_EQ(RegisterFile(db, input(path)), RegistrationResult::Registered);
+    EXPECT_TRUE(boxes.calls().empty());
+    std::vector<FileListRow> list;
+    ASSERT_TRUE(db.RefreshFileList(list));
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(DayNumberText(list[0].SDT), "2011-02-03 04:05:06");
+    EXPECT_EQ(DayNumberText(list[0].EDT), "2011-02-03 04:05:08");
+    EXPECT_EQ(count("CH_Data"), 3);
+
+    // Records enough that the ends lie in other blocks of the file.
+    std::vector<LogRecord> many(size_t(LogDataReader::kBlockRecords) + 10, empty);
+    many[size_t(LogDataReader::kBlockRecords) + 3] = SampleRecord(2012, 1, 1, 0, 0, 0, 1);
+    many[size_t(LogDataReader::kBlockRecords) + 4] = SampleRecord(2012, 1, 1, 0, 0, 1, 1);
+    many.insert(many.end(), size_t(LogDataReader::kBlockRecords) * 2, empty);
+    ASSERT_TRUE(WriteLogFile(path, SmallHeader(), many));
+    ASSERT_TRUE(ScanFile(path, s));
+    EXPECT_EQ(s.StartText, "2012-01-01 00:00:00");
+    EXPECT_EQ(s.EndText, "2012-01-01 00:00:01");
+}
+
+TEST_F(Registration, RecordsOfATimeStoredAlreadyAreCountedAsNotStored)
+{
+    // The recorder's clock steps back 5 seconds after 10:00:09.
+    std::vector<LogRecord> records;
+    for (int sec : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 5, 6, 7, 8, 9, 10, 11, 12})
+        records.push_back(SampleRecord(2020, 3, 29, 10, 0, sec, float(sec)));
+    ASSERT_TRUE(WriteLogFile(path, SmallHeader(), records));
+    qint64 notStored = -1;
+    EXPECT_EQ(RegisterFile(db, input(path), {}, &notStored), RegistrationResult::Registered);
+    EXPECT_EQ(notStored, 5);
+    EXPECT_EQ(count("CH_Data"), 13);
+    // The unique key keeps the first record of each time.
+    EXPECT_EQ(rows("SELECT VD01 FROM CH_Data ORDER BY PDT DESC LIMIT 1 OFFSET 3"), std::vector<QString>{"9"});
+
+    // Registered again after it grew by three records, one of them a time
+    // it holds: the records of the repeated times again, and that one.
+    ASSERT_TRUE(AppendLogRecords(path, {SampleRecord(2020, 3, 29, 10, 0, 13, 1), SampleRecord(2020, 3, 29, 10, 0, 11, 1),
+                                        SampleRecord(2020, 3, 29, 10, 0, 14, 1)}));
+    EXPECT_EQ(RegisterFile(db, input(path), {}, &notStored), RegistrationResult::Reregistered);
+    EXPECT_EQ(notStored, 6);
+    EXPECT_EQ(count("CH_Data"), 15);
+
+    // A file without repeated times: none.
+    ASSERT_TRUE(WriteLogFile(folder.file("data/LOG2.DAT"), SmallHeader(), SmallRecords()));
+    EXPECT_EQ(RegisterFile(db, input(folder.file("data/LOG2.DAT")), {}, &notStored), RegistrationResult::Registered);
+    EXPECT_EQ(notStored, 0);
+    EXPECT_TRUE(boxes.calls().empty());
+}
+
+TEST_F(Registration, ADeviceDeletedSinceItWasChosenGetsNoRegistration)
+{
+    const RegistrationInput in = input(path);
+    ASSERT_TRUE(db.DeleteDevice(mcId));
+    EXPECT_EQ(RegisterFile(db, in), RegistrationResult::NoDevice);
+    EXPECT_TRUE(boxes.calls().empty());
     expectNoTrace();
+    EXPECT_FALSE(db.Connection().InTransaction());
 }
 
 TEST_F(Registration, ReadFailureHalfWayLeavesNoTrace)
@@ -325,7 +408,7 @@ TEST_F(Registration, TheReportShowsTheArrowAndTheHourglassEndsWithTheWork)
         shapes.push_back(c ? int(c->shape()) : -1);
         return MsgBoxResult::Ok;
     });
-    ASSERT_TRUE(WriteLogFile(path, SmallHeader(), {}));
+    ASSERT_TRUE(db.Connection().Exec("DROP TABLE CH_Info"));
     EXPECT_EQ(RegisterFile(db, input(path)), RegistrationResult::Failed);
     SetMsgBoxHandler(previous);
     EXPECT_EQ(shapes, (std::vector<int>{Qt::ArrowCursor, Qt::ArrowCursor}));
