@@ -86,3 +86,33 @@ bool InstallArchiveDatabases(const QString& templatePath, const QString& livePat
         return fail(QStringLiteral("cannot copy %1 to %2").arg(templatePath, livePath));
     return true;
 }
+
+bool IsArchiveTableList(const QStringList& tables)
+{
+    static const QStringList kArchiveTables = {QStringLiteral("CH_DATA"), QStringLiteral("CH_INFO"),
+                                               QStringLiteral("FILE_INFO"), QStringLiteral("MC_INFO")};
+    QStringList found;
+    for (const QString& name : tables) {
+        // Upper case of the ASCII letters only, as the engine compares table
+        // names: a name that passes is one the archive's statements reach.
+        const QString upper = QString::fromLatin1(name.toLatin1().toUpper());
+        if (!kArchiveTables.contains(upper) || found.contains(upper))
+            return false;
+        found << upper;
+    }
+    return found.size() == kArchiveTables.size();
+}
+
+bool HoldsArchiveTables(Database& db, QStringList* tables)
+{
+    bool listed = false;
+    const QStringList names = db.IsOpen() ? db.UserTables(&listed) : QStringList();
+    if (tables)
+        *tables = names;
+    if (!listed || !IsArchiveTableList(names))
+        return false;
+    // Every user table is one of the four by now: none may be a virtual one.
+    Statement virtuals(db, QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE type = 'table' "
+                                          "AND sql LIKE 'CREATE VIRTUAL%'"));
+    return virtuals.IsValid() && virtuals.Step() == Statement::Row && virtuals.ColumnInt(0) == 0;
+}

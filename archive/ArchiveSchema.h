@@ -1,5 +1,8 @@
 #pragma once
 #include <QString>
+#include <QStringList>
+
+class Database;
 
 // The archive database's tables, the one description of them: the build
 // makes the empty template DB/ZT640_ORG.MDB (and a first live copy) from it,
@@ -20,3 +23,13 @@ bool CreateArchiveDatabase(const QString& path, QString* error = nullptr);
 // a reader never sees half a template) and, only when there is no live
 // database yet, copies the template to the live path.
 bool InstallArchiveDatabases(const QString& templatePath, const QString& livePath, QString* error = nullptr);
+
+// Whether a database is an archive: its user tables are CH_Data, CH_Info,
+// File_Info and MC_Info (names compared in upper case of their ASCII
+// letters, as the engine compares them), all four, and no other; each an
+// ordinary table (a view or a virtual table under one of these names is not
+// one). Views of other names and the engine's own tables are not looked at.
+bool IsArchiveTableList(const QStringList& tables);
+// The check on an open database. The user tables listed go to *tables when
+// it is given (empty when they could not be listed).
+bool HoldsArchiveTables(Database& db, QStringList* tables = nullptr);

@@ -1,5 +1,6 @@
 #include "archive/MdlADO.h"
 
+#include "archive/ArchiveSchema.h"
 #include "archive/ArchiveValues.h"
 #include "archive/Hourglass.h"
 #include "platform/MessageBox.h"
@@ -71,7 +72,15 @@ const QString MdlADO::SqlInsertRecord = QStringLiteral(
 
 bool MdlADO::OpenDB()
 {
-    return OpenDB(LiveDatabasePath(), DbOpenMode::ReadWrite);
+    if (!OpenDB(LiveDatabasePath(), DbOpenMode::ReadWrite))
+        return false;
+    // Opening has read the schema and written nothing (a file that is no
+    // database has failed already): one without the archive's tables is left
+    // as it was.
+    if (HoldsArchiveTables(db_))
+        return true;
+    db_.Close();
+    return false;
 }
 
 bool MdlADO::OpenDB(const QString& path, DbOpenMode mode)

@@ -59,7 +59,8 @@ public:
     MdlADO& operator=(const MdlADO&) = delete;
 
     // Opens the live database for reading and writing. False, with nothing
-    // shown, when it is missing or no database; the caller decides.
+    // shown, when it is missing, no database or no archive (HoldsArchiveTables):
+    // such a file is closed again as it was; the caller decides.
     bool OpenDB();
     // Opens another database file (a backup to view, read-only; the new
     // database of a backup in progress).

@@ -1,5 +1,7 @@
 #include "bview/MdlADO_BView.h"
 
+#include "archive/ArchiveSchema.h"
+
 bool MdlADO_BView::OpenDB()
 {
     if (DBPath.isEmpty())
@@ -24,24 +26,9 @@ QStringList MdlADO_BView::ListDBTables(bool* ok)
 
 bool MdlADO_BView::CheckDBTables(QStringList* tables)
 {
-    bool ok = false;
-    const QStringList listed = ListDBTables(&ok);
+    QStringList listed;
+    const bool archive = DBConnected() && HoldsArchiveTables(Ado.Connection(), &listed);
     if (tables)
         *tables = listed;
-    return ok && IsArchiveTableList(listed);
-}
-
-bool IsArchiveTableList(const QStringList& tables)
-{
-    if (tables.isEmpty())
-        return false;
-    static const QStringList kArchiveTables = {QStringLiteral("CH_DATA"), QStringLiteral("CH_INFO"),
-                                               QStringLiteral("FILE_INFO"), QStringLiteral("MC_INFO")};
-    for (const QString& name : tables) {
-        // Upper case of the ASCII letters only, as the engine compares table
-        // names: a name that passes is one the archive's statements reach.
-        if (!kArchiveTables.contains(QString::fromLatin1(name.toLatin1().toUpper())))
-            return false;
-    }
-    return true;
+    return archive;
 }

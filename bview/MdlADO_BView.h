@@ -35,15 +35,12 @@ public:
     // them; the engine's own tables (keys, statistics) and views are left
     // out. *ok is false when the list could not be read.
     QStringList ListDBTables(bool* ok = nullptr);
-    // True when the open database is an archive: at least one user table,
-    // and every one of them CH_Data, CH_Info, File_Info or MC_Info in any
-    // case. The tables listed (ListDBTables, also when that failed) go to
+    // True when the open database is an archive (HoldsArchiveTables): the
+    // four tables CH_Data, CH_Info, File_Info and MC_Info in any case, and no
+    // other. The tables listed (ListDBTables, also when that failed) go to
     // *tables when it is given.
     bool CheckDBTables(QStringList* tables = nullptr);
 
     // The connection every query of the window runs on.
     MdlADO& Ado;
 };
-
-// The check on a list of table names (CheckDBTables without a database).
-bool IsArchiveTableList(const QStringList& tables);

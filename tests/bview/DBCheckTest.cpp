@@ -5,7 +5,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-TEST(ArchiveTableList, AcceptsOnlyArchiveNamesInAnyCase)
+TEST(ArchiveTableList, AcceptsTheFourArchiveNamesInAnyCaseAndNothingElse)
 {
     struct Case {
         QStringList tables;
@@ -13,17 +13,21 @@ TEST(ArchiveTableList, AcceptsOnlyArchiveNamesInAnyCase)
     };
     const Case cases[] = {
         {{}, false},
-        {{"MC_Info"}, true},
-        {{"mc_info"}, true},
+        // Some of the four are not enough: the statements would fail on the
+        // others later.
+        {{"MC_Info"}, false},
+        {{"mc_info"}, false},
+        {{"MC_Info", "File_Info", "CH_Info"}, false},
         {{"CH_DATA", "ch_info", "File_Info", "MC_Info"}, true},
         {{"MC_Info", "File_Info", "CH_Info", "CH_Data", "Notes"}, false},
+        {{"MC_Info", "File_Info", "CH_Info", "MC_Info"}, false},
         {{"Notes", "MC_Info"}, false},
         {{"MC_Info2"}, false},
         {{"MC_Inf"}, false},
         // Only ASCII letters change case, as the engine compares names: a
         // dotless i makes another table.
-        {{QString::fromUtf8("MC_\u0131nfo")}, false},
-        {{QString::fromUtf8("mc_\u0130nfo")}, false},
+        {{"CH_Data", "CH_Info", "File_Info", QString::fromUtf8("MC_\u0131nfo")}, false},
+        {{"CH_Data", "CH_Info", "File_Info", QString::fromUtf8("mc_\u0130nfo")}, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsArchiveTableList(c.tables), c.archive) << c.tables.join(',').toStdString();
@@ -68,15 +72,27 @@ TEST_F(BackupFiles, TheCheckOverRealFiles)
         {"a backup made by DB Backup", madeByBackup, true},
         {"the new live database after it", live, true},
         {"only mc_info", MakeDatabase("t/only.MDB", "CREATE TABLE mc_info (MC_ID INTEGER PRIMARY KEY, MC_Name TEXT)"),
+         false},
+        {"the four tables in other case",
+         MakeDatabase("t/case.MDB", "CREATE TABLE mc_info (a); CREATE TABLE FILE_INFO (b); CREATE TABLE ch_Info (c);"
+                                    "CREATE TABLE Ch_Data (d)"),
          true},
         {"the engine's own key and statistics tables beside the archive's",
-         MakeDatabase("t/stat.MDB", "CREATE TABLE MC_Info (MC_ID INTEGER PRIMARY KEY AUTOINCREMENT, MC_Name TEXT);"
-                                    "INSERT INTO MC_Info (MC_Name) VALUES ('a'); ANALYZE;"),
-         true},
+         MakeDatabase("t/stat.MDB", archiveTables + "; INSERT INTO MC_Info (MC_Name) VALUES ('a'); ANALYZE;"), true},
         {"a view beside the archive's tables",
-         MakeDatabase("t/view.MDB", "CREATE TABLE MC_Info (MC_ID INTEGER PRIMARY KEY, MC_Name TEXT);"
-                                    "CREATE VIEW Names AS SELECT MC_Name FROM MC_Info"),
-         true},
+         MakeDatabase("t/view.MDB", archiveTables + "; CREATE VIEW Names AS SELECT MC_Name FROM MC_Info"), true},
+        {"CH_Data a view",
+         MakeDatabase("t/chview.MDB", QString(archiveTables).replace("CREATE TABLE CH_Data", "CREATE TABLE Rows")
+                                          + "; CREATE VIEW CH_Data AS SELECT * FROM Rows"),
+         false},
+        {"CH_Data a virtual table",
+         MakeDatabase("t/virtual.MDB", "CREATE TABLE MC_Info (MC_ID, MC_Name); CREATE TABLE File_Info (F_ID);"
+                                       "CREATE TABLE CH_Info (F_ID); CREATE VIRTUAL TABLE CH_Data USING dbstat"),
+         false},
+        {"the three other tables and CH_Data a view of them",
+         MakeDatabase("t/three.MDB", "CREATE TABLE MC_Info (MC_ID, MC_Name); CREATE TABLE File_Info (F_ID);"
+                                     "CREATE TABLE CH_Info (F_ID); CREATE VIEW CH_Data AS SELECT * FROM CH_Info"),
+         false},
         {"the four tables and one more", MakeDatabase("t/five.MDB", archiveTables + "; CREATE TABLE Notes (x)"), false},
         {"a database without tables", MakeDatabase("t/none.MDB", "CREATE TABLE x (a); DROP TABLE x"), false},
         {"a 0-byte file", MakeFile("t/zero.MDB", QByteArray()), false},

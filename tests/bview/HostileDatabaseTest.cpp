@@ -244,7 +244,8 @@ TEST_F(Hostile, TablesWithoutTheArchivesColumnsGiveTheErrorReport)
 {
     const QString bare = MakeDatabase("backups/bare.MDB", "CREATE TABLE MC_Info (MC_ID, MC_Name);"
                                                           "INSERT INTO MC_Info VALUES (1, 'Only devices');"
-                                                          "CREATE TABLE ch_data (x)");
+                                                          "CREATE TABLE ch_data (x); CREATE TABLE File_Info (y);"
+                                                          "CREATE TABLE CH_Info (z)");
     ASSERT_TRUE(w.SelectDB(bare));
     w.boxes.clear();
     Pick(QStringLiteral("Only devices"));
@@ -255,7 +256,8 @@ TEST_F(Hostile, TablesWithoutTheArchivesColumnsGiveTheErrorReport)
     Exercise();
     // A device list that cannot be read is reported too; the picker opens
     // with what it has.
-    const QString noNames = MakeDatabase("backups/nonames.MDB", "CREATE TABLE MC_Info (x)");
+    const QString noNames = MakeDatabase("backups/nonames.MDB", "CREATE TABLE MC_Info (x); CREATE TABLE File_Info (y);"
+                                                                "CREATE TABLE CH_Info (z); CREATE TABLE CH_Data (w)");
     ASSERT_TRUE(w.SelectDB(noNames));
     w.boxes.clear();
     w.onPicker = [](frmZT640_GRegMC& p) {
