@@ -42,10 +42,8 @@ inline char* PutValue(double v, char* p)
         if (scaled / 10000.0 == v)
             return p + FourPlacesText(scaled, p);
     }
-    if (v == NO_VALUE) {
-        std::memcpy(p, "1E+308", 6);
-        return p + 6;
-    }
+    if (v == NO_VALUE)
+        return p; // no value: an empty cell, never a number a spreadsheet would add up
     return p + DecimalText(v, -1, p);
 }
 

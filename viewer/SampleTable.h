@@ -19,7 +19,7 @@ class Grid;
 // Cell texts: the time as "YYYY-MM-DD HH:MM:SS"; a value as the viewer
 // writes numbers (point as decimal separator whatever the locale, leading
 // minus, at most 15 significant digits, no trailing zeros), NO_VALUE as
-// "1E+308". The export writes these same texts.
+// the empty text. The export writes these same texts.
 namespace SampleTable {
 
 constexpr int kCols = 7;

@@ -21,7 +21,7 @@ double Day(const char* text)
 }
 
 // Two samples of the same second, then one more: 0.1, -0.0125, 12.5 and
-// values missing.
+// values missing, which are empty cells (a burn-out is no huge number).
 SampleStore Fixture()
 {
     SampleStore s;
@@ -32,9 +32,9 @@ SampleStore Fixture()
 }
 
 const QByteArray kTabText = "DateTime\tPV01\tPV02\tPV03\tPV04\tPV05\tPV06\r\n"
-                            "2010-06-15 12:00:00\t0.1\t-0.0125\t12.5\t1E+308\t0\t-3\r\n"
-                            "2010-06-15 12:00:00\t12.5\t0.1\t1E+308\t-0.0125\t1234567.8901\t100\r\n"
-                            "2010-06-15 12:00:01\t1E+308\t1E+308\t1E+308\t1E+308\t1E+308\t1E+308\r\n";
+                            "2010-06-15 12:00:00\t0.1\t-0.0125\t12.5\t\t0\t-3\r\n"
+                            "2010-06-15 12:00:00\t12.5\t0.1\t\t-0.0125\t1234567.8901\t100\r\n"
+                            "2010-06-15 12:00:01\t\t\t\t\t\t\r\n";
 
 QByteArray CommaText()
 {
@@ -87,7 +87,8 @@ TEST(SampleTableText, ValuesReadAsTheViewerWritesNumbersWhateverTheLocale)
     EXPECT_EQ(table.Text(1, 2), QStringLiteral("0.1"));
     EXPECT_EQ(table.Text(1, 3), QStringLiteral("-0.0125"));
     EXPECT_EQ(table.Text(1, 4), QStringLiteral("12.5"));
-    EXPECT_EQ(table.Text(1, 5), QStringLiteral("1E+308"));
+    EXPECT_EQ(table.Text(1, 5), QString()); // no value
+    EXPECT_EQ(table.Text(3, 2), QString());
     EXPECT_EQ(table.Text(2, 6), QStringLiteral("1234567.8901"));
     EXPECT_EQ(table.data(table.index(0, 2), Qt::DisplayRole).toString(), QStringLiteral("-0.0125"));
     EXPECT_EQ(table.Text(4, 1), QString());
@@ -112,8 +113,10 @@ TEST(SampleTableText, TheShortRoadWritesWhatTheGeneralFormWrites)
         ASSERT_TRUE(same(any(rng)));
         ASSERT_TRUE(same(double(float(any(rng)))));
     }
-    for (double v : {0.0, -0.0, 1e-5, -1e-300, 1e15, 123456789012345.6, 0.00005, 0.0001, 1e308, NO_VALUE})
+    for (double v : {0.0, -0.0, 1e-5, -1e-300, 1e15, 123456789012345.6, 0.00005, 0.0001, -1e308, 9.9e307})
         EXPECT_TRUE(same(v)) << v;
+    // The one value written otherwise: no value is no text.
+    EXPECT_EQ(SampleTable::ValueText(NO_VALUE, a), 0);
 }
 
 TEST(SampleTableText, ARunOfTimesReadsAsEachTimeAlone)
