@@ -185,11 +185,12 @@ void FrmPrintPreview::ApplyHeaderFooter()
     PrintSheet& s = *PrintSpread;
     s.PrintAbortMsg = QStringLiteral("Printing - Click Cancel to quit");
     s.PrintJobName = QStringLiteral("Print");
-    QString header = F1 + F2 + QStringLiteral("/f1/c") + txtHeader->text() + QStringLiteral("/n/n/f2/n");
+    // The typed texts print as typed: a slash in them begins no code.
+    QString header = F1 + F2 + QStringLiteral("/f1/c") + Escape(txtHeader->text()) + QStringLiteral("/n/n/f2/n");
     if (!PrintHeaderText.isEmpty())
         header += PrintHeaderText;
     s.PrintHeader = header;
-    s.PrintFooter = F3 + QStringLiteral("/f3/c") + txtFooter->text();
+    s.PrintFooter = F3 + QStringLiteral("/f3/c") + Escape(txtFooter->text());
     s.PrintBorder = s.PrintColHeaders = s.PrintColor = s.PrintGrid = s.PrintRowHeaders = s.PrintShadows = true;
     s.PrintUseDataMax = false;
 }

@@ -401,3 +401,56 @@ TEST_F(Print_, ASettingsFileThatIsNotOursCountsAsMissing)
         EXPECT_EQ(sheet.PrintMarginTop, 510);
     });
 }
+
+TEST(PrintTypedTexts, HeaderAndFooterPrintAsTypedAndEveryHandOffLineStays)
+{
+    ViewerFolder folder;
+    ASSERT_TRUE(folder.ok());
+    // A device name holding a quote.
+    std::unique_ptr<ViewerWindow> w = LoadFlatChannel1(folder, QStringLiteral("Tank \"7\""));
+    struct Case {
+        const char* header;
+        const char* footer;
+    } cases[] = {
+        {"Plant 3/", "Page/"},                      // a slash that would join the next code
+        {"Plant /fz\"30 big", "/fn\"Courier"},      // an open font code
+        {"a//b /n /c /f1 /fb1", "/l left? //"},     // codes typed as text
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.header);
+        QString header;
+        QString footer;
+        (*w)->ShowModal = [&](QDialog& d) {
+            auto& preview = dynamic_cast<FrmPrintPreview&>(d);
+            preview.txtHeader->setText(QString::fromUtf8(c.header));
+            preview.txtFooter->setText(QString::fromUtf8(c.footer));
+            preview.Command4_Click();
+            header = PrintSpread->PrintHeader;
+            footer = PrintSpread->PrintFooter;
+            preview.btnClose_Click();
+        };
+        (*w)->btnPrint_Click();
+        const std::vector<PrintCodes::Line> lines = Interpret(header);
+        auto centred = [](const PrintCodes::Line& line) {
+            QString text;
+            for (const PrintCodes::Run& r : line.centre)
+                text += r.text;
+            return text;
+        };
+        ASSERT_EQ(lines.size(), 7u);
+        EXPECT_EQ(centred(lines[0]), QString::fromUtf8(c.header));
+        EXPECT_EQ(lines[0].centre.size(), 1u); // in one font
+        EXPECT_TRUE(lines[1].Text().isEmpty());
+        EXPECT_TRUE(lines[3].Text().startsWith(QStringLiteral("Print Date/Time : ")));
+        EXPECT_EQ(lines[4].Text(), QStringLiteral("Device : Tank \"7\""));
+        EXPECT_EQ(lines[5].Text(),
+                  QStringLiteral("Output Date/Time : 2010-06-15 10:00:00 ~ 2010-06-15 11:00:00"));
+        const std::vector<PrintCodes::Line> foot = Interpret(footer);
+        ASSERT_EQ(foot.size(), 1u);
+        EXPECT_EQ(centred(foot[0]), QString::fromUtf8(c.footer));
+    }
+    // The settings file keeps the texts as typed.
+    const QStringList lines = Lines(folder.readBytes(QStringLiteral("PrintPreView.CFG")));
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[2].contains(QStringLiteral("\ta//b /n /c /f1 /fb1\t/l left? //\t")));
+}
