@@ -95,6 +95,8 @@ void MdlADO::CloseDB()
 
 void MdlADO::ReportError(const DbError& error) const
 {
+    if ((error.Number & 0xFF) == SQLITE_INTERRUPT)
+        return;
     MsgBox(QStringLiteral("[") + QString::number(error.Number) + QStringLiteral("]") + error.Description,
            MsgBoxStyle::OkOnly, QString(), ReportParent);
     MsgBox(error.Sql, MsgBoxStyle::OkOnly, QString(), ReportParent);

@@ -74,7 +74,9 @@ public:
     QWidget* ReportParent = nullptr;
 
     // The error report: a box with "[" number "]" and the description, then
-    // a box with the text of the failing statement.
+    // a box with the text of the failing statement. A statement stopped on
+    // purpose (the connection's progress handler asked for it, the window is
+    // closing) is no failure to report: nothing is shown.
     void ReportError(const DbError& error) const;
     void ReportLastError() const { ReportError(db_.LastError()); }
 

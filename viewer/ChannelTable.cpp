@@ -4,7 +4,9 @@
 #include "platform/ProgramFolder.h"
 #include "platform/SettingsFile.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -47,6 +49,37 @@ int ClampDecimalPlaces(double places)
 {
     const int64_t dp = RoundHalfEven(places);
     return int(std::clamp<int64_t>(dp, 0, 15));
+}
+
+std::optional<std::pair<double, double>> ScaleOfSamples(const std::vector<double>& values, int dp)
+{
+    double lowest = std::numeric_limits<double>::infinity();
+    double highest = -lowest;
+    for (double v : values) {
+        if (v == NO_VALUE || !std::isfinite(v))
+            continue;
+        lowest = std::min(lowest, v);
+        highest = std::max(highest, v);
+    }
+    if (lowest > highest)
+        return std::nullopt; // no value at all
+    const double steps = std::pow(10.0, ClampDecimalPlaces(dp));
+    // A value written with dp decimals (12.34) is taken as that step, though
+    // its double lies a hair beside it.
+    auto toStep = [steps](double v, double (*outward)(double)) {
+        const double k = v * steps;
+        const double nearest = std::nearbyint(k);
+        return (std::fabs(k - nearest) <= 1e-9 * std::max(1.0, std::fabs(k)) ? nearest : outward(k)) / steps;
+    };
+    double low = toStep(lowest, [](double k) { return std::floor(k); });
+    double high = toStep(highest, [](double k) { return std::ceil(k); });
+    if (low == high) {
+        low -= 1 / steps;
+        high += 1 / steps;
+    }
+    if (!std::isfinite(low) || !std::isfinite(high) || !std::isfinite(high - low) || !(low < high))
+        return std::nullopt;
+    return std::make_pair(low, high);
 }
 
 int ChannelTable::DecimalPlaces(int row) const

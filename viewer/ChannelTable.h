@@ -7,6 +7,8 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QWidget;
 
@@ -55,6 +57,13 @@ signals:
 
 // Decimal places as a format takes them: 0 for none or fewer, at most 15.
 int ClampDecimalPlaces(double places);
+
+// A scale taken from a channel's samples: the lowest and the highest value
+// (NO_VALUE left out), moved out to whole steps of dp decimals (a value on a
+// step stays where it is) and, when the two are still equal, one step wider
+// each way. Nothing when the channel holds no value or the numbers are too
+// large for a scale.
+std::optional<std::pair<double, double>> ScaleOfSamples(const std::vector<double>& values, int dp);
 
 // CFG/CH_Info.CFG: every cell text of rows 1..6, columns 1..8 (no colours).
 // Loading fails, changing nothing, when the file is missing or is not such a

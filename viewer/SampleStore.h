@@ -16,8 +16,8 @@ inline constexpr int kViewerChannels = 6;
 // Times are day numbers (days since 1899-12-30, the time of day as the
 // fraction) of whole seconds; values are doubles, NO_VALUE where there is
 // none. Seven doubles per sample and nothing else: texts are made only where
-// a time or value is shown. Only LoadSamples writes the store; everything
-// else reads it.
+// a time or value is shown. Only LoadSamples writes the store (a change of
+// device empties it); everything else reads it.
 class SampleStore {
 public:
     std::vector<double> SampleTime;

@@ -47,6 +47,54 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& caption, i
     return b;
 }
 
+// How long a statement runs before events come through, and how often
+// after that (milliseconds).
+constexpr qint64 kStatementPumpMs = 100;
+
+// While a statement of the window runs, the only input taken is the Quit
+// button's: nothing else may start work on the connection the statement
+// holds.
+class QuitOnlyInput : public QObject {
+public:
+    explicit QuitOnlyInput(QWidget* quit)
+        : quit_(quit)
+    {
+    }
+
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+        case QEvent::InputMethod:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::TabletRelease:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            // The window hands such an event on to a widget, where it is
+            // looked at.
+            return receiver->isWidgetType() && receiver != quit_;
+        default:
+            return false;
+        }
+    }
+
+private:
+    QWidget* quit_;
+};
+
 void FitRows(GridView* view, int rows, int headerRows)
 {
     const int h = view->height() - 2 * view->frameWidth();
@@ -85,6 +133,11 @@ frmZT640_GView::frmZT640_GView(std::unique_ptr<GraphWindowMode> mode, QWidget* p
     };
     // The hidden sheet the chart is printed from lives as long as the window.
     OpenPrint = [this, sheet = std::make_shared<PrintSheet>()] { PrintHandOff(*this, *sheet); };
+
+    // Every statement of the window's connection (its own, and those of the
+    // windows it opens) lets the window paint and close while it runs.
+    statementClock_.start();
+    db_.Connection().SetProgressHandler([this] { return statementProgress(); });
 
     build();
     Form_Load();
@@ -277,15 +330,46 @@ void frmZT640_GView::Form_Unload()
 
 void frmZT640_GView::closeEvent(QCloseEvent* event)
 {
-    // The window keeps painting while a load reads its rows; a close asked
-    // for meanwhile waits until the statement is done with the connection.
-    if (loading_) {
-        closeAfterLoad_ = true;
+    // A close that comes while a statement runs (through the events the
+    // statement lets through) stops it; the window closes once it has
+    // returned and the connection is free.
+    if (StatementRunning()) {
+        closeRequested_ = true;
         event->ignore();
+        QTimer::singleShot(0, this, &QWidget::close);
         return;
     }
     Form_Unload();
     event->accept();
+}
+
+bool frmZT640_GView::statementProgress()
+{
+    if (closeRequested_)
+        return true;
+    if (pumping_)
+        return false;
+    const qint64 now = statementClock_.elapsed();
+    // After a pause the calls come from another statement, which has its
+    // own time before events come through.
+    if (now - lastProgressMs_ > kStatementPumpMs)
+        pumpedMs_ = now;
+    lastProgressMs_ = now;
+    if (now - pumpedMs_ < kStatementPumpMs)
+        return false;
+    pumping_ = true;
+    if (QApplication::activeModalWidget()) {
+        // A window over this one runs the statement: it takes no input.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    } else {
+        QuitOnlyInput quitOnly(btnExit);
+        qApp->installEventFilter(&quitOnly);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        qApp->removeEventFilter(&quitOnly);
+    }
+    pumping_ = false;
+    pumpedMs_ = lastProgressMs_ = statementClock_.elapsed();
+    return closeRequested_;
 }
 
 void frmZT640_GView::btnExit_Click()
@@ -304,6 +388,7 @@ void frmZT640_GView::sprdMC_ButtonClicked(int col, int /*row*/)
 
 void frmZT640_GView::DeviceChosen(const QString& name, const QString& mcId)
 {
+    clearLoadedView();
     sprdMCGrid->SetText(1, 3, mcId);
     sprdMCGrid->SetText(1, 1, name);
     SelectedMC_ID = mcId;
@@ -317,9 +402,26 @@ QString frmZT640_GView::DeviceName() const
     return sprdMCGrid->Text(1, 1);
 }
 
+void frmZT640_GView::clearLoadedView()
+{
+    Store.Clear();
+    SamplesLoaded = false;
+    hideReadOut();
+    for (int r = 1; r <= kViewerChannels; ++r)
+        sprdCHGrid->SetText(r, ChannelTable::ColPValue, QString());
+    DrawCurves(); // nothing loaded: no curves
+    setViewControls(false);
+    btnPrint->setEnabled(false);
+    btnCaptureGraph->setEnabled(false);
+}
+
 void frmZT640_GView::tmrRefreshRange_Timer()
 {
     tmrRefreshRange.stop();
+    if (StatementRunning()) {
+        tmrRefreshRange.start(); // the connection is busy: a little later
+        return;
+    }
     if (!mode_->RangeRefreshAllowed(*this))
         return;
     LoadDeviceTimeRange();
@@ -402,6 +504,9 @@ void frmZT640_GView::btnLoad_Click()
         MsgBox(QStringLiteral("Input START/END Date/Time."), MsgBoxStyle::OkOnly, title, this);
         return;
     }
+    // What is shown from here on belongs to the device and range of the grid.
+    btnPrint->setEnabled(true);
+    btnCaptureGraph->setEnabled(true);
     const QString first = QueryFirstSampleTime(*start, *end);
     const QString last = QueryLastSampleTime(*start, *end);
     auto snap = [this](int row, const QString& text) {
@@ -420,9 +525,35 @@ void frmZT640_GView::btnLoad_Click()
     // empty now and there is no range to load.
     if (!rangeBound(RangeGrid::RowStart) || !rangeBound(RangeGrid::RowEnd))
         return;
-    LoadSamples();
+    if (LoadSamples())
+        scaleFlatChannels();
     setViewControls(Store.SampleCount() > 0);
     DrawCurves();
+}
+
+void frmZT640_GView::scaleFlatChannels()
+{
+    // A channel whose Min equals its Max has no scale to draw on (a log of
+    // the data logger carries no ranges): its samples give it one, written
+    // into the table as if typed. A range typed or taken from a file header
+    // stays as it is.
+    bool written = false;
+    for (int n = 1; n <= kViewerChannels; ++n) {
+        if (LeadingNumber(sprdCHGrid->Text(n, ChannelTable::ColMin))
+            != LeadingNumber(sprdCHGrid->Text(n, ChannelTable::ColMax)))
+            continue;
+        const std::optional<std::pair<double, double>> scale =
+            ScaleOfSamples(Store.SampleValue(n), sprdCHGrid->DecimalPlaces(n));
+        if (!scale)
+            continue; // no value: the cells stay
+        writeScale(n, scale->first, scale->second);
+        // The loaded level shows this scale; zooming out comes back to it.
+        Zoom.ZoomLow[size_t(n - 1)][0] = scaleLow(n);
+        Zoom.ZoomHigh[size_t(n - 1)][0] = scaleHigh(n);
+        written = true;
+    }
+    if (written)
+        SaveChannelTable(*sprdCHGrid, this);
 }
 
 void frmZT640_GView::setViewControls(bool samples)
@@ -433,7 +564,7 @@ void frmZT640_GView::setViewControls(bool samples)
     chbViewPoint->setEnabled(samples && SelectionMode() == 0);
 }
 
-void frmZT640_GView::LoadSamples()
+bool frmZT640_GView::LoadSamples()
 {
     ZoomHistory::Level level0;
     for (int k = 1; k <= kViewerChannels; ++k) {
@@ -455,8 +586,7 @@ void frmZT640_GView::LoadSamples()
     loading_ = false;
     if (ok)
         SamplesLoaded = true;
-    if (closeAfterLoad_)
-        QTimer::singleShot(0, this, &QWidget::close);
+    return ok;
 }
 
 // ---------------------------------------------------------------- buttons

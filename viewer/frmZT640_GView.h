@@ -7,6 +7,7 @@
 #include "viewer/GraphWindowMode.h"
 #include "viewer/SampleStore.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -69,7 +70,10 @@ public:
 
     // ---- operations ---------------------------------------------------------
     // The device picker's hand-back: name and id into the device cell, the
-    // choice kept (graph viewer) and the range refresh started.
+    // choice kept (graph viewer) and the range refresh started. What was
+    // loaded for the device before goes: the curves, the samples and the
+    // read-out, and with them Data View, Zoom, Print and Graph Save until the
+    // next Load.
     void DeviceChosen(const QString& name, const QString& mcId);
     // Satellites' view of the shown range and device.
     QString DeviceName() const;
@@ -118,7 +122,8 @@ public:
     void LoadChannelInfoFromDB();
     QString QueryFirstSampleTime(double start, double end);
     QString QueryLastSampleTime(double start, double end);
-    void LoadSamples();
+    // False when the statement failed: the store may hold an earlier load.
+    bool LoadSamples();
 
     // The selection mode 0..3 (None, X, Y, X + Y).
     int SelectionMode() const;
@@ -152,9 +157,22 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
 
+    // A statement on the window's connection is running and letting events
+    // through (the window keeps painting, and can be closed meanwhile).
+    bool StatementRunning() const { return loading_ || pumping_; }
+
 private:
     void Form_Load();
     void Form_Unload();
+    // The connection's progress handler: lets events through now and then
+    // while a statement runs; true once the window is closing, which stops
+    // the statement.
+    bool statementProgress();
+    // Everything a Load put on the window, gone: the store, the curves, the
+    // read-out and the controls that work on them.
+    void clearLoadedView();
+    // Channels whose Min equals their Max get the range of their samples.
+    void scaleFlatChannels();
     void build();
     void setViewControls(bool samples);
     void hideReadOut();
@@ -173,6 +191,10 @@ private:
     MdlADO db_;
     bool startFailed_ = false;
     bool unloaded_ = false;
-    bool loading_ = false;      // LoadSamples is reading rows
-    bool closeAfterLoad_ = false;
+    bool loading_ = false;        // LoadSamples is reading rows
+    bool pumping_ = false;        // the progress handler is letting events through
+    bool closeRequested_ = false; // closing waits for the running statement, which stops
+    QElapsedTimer statementClock_;
+    qint64 lastProgressMs_ = 0;
+    qint64 pumpedMs_ = 0;
 };

@@ -4,9 +4,13 @@
 #include "viewer/FrmScreenCapture.h"
 #include "viewer/frmZT640_GView_Data.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 // A chosen database is outside input: tables of the archive's names whose
@@ -267,4 +271,114 @@ TEST_F(Hostile, TablesWithoutTheArchivesColumnsGiveTheErrorReport)
     w->sprdMC_ButtonClicked(2, 1);
     ASSERT_EQ(w.Messages().size(), 2u);
     EXPECT_TRUE(w.Messages()[0].startsWith(QLatin1Char('[')));
+}
+
+// ---- databases that would hang the viewer or leave files beside them -------------
+
+TEST_F(BackupFiles, ChDataAsAnEndlessViewIsRefusedAndALongStatementEndsWhenTheWindowCloses)
+{
+    const QString endless = MakeDatabase(
+        "backups/endless.MDB",
+        "CREATE TABLE MC_Info (MC_ID INTEGER PRIMARY KEY, MC_Name TEXT); INSERT INTO MC_Info VALUES (1, 'Loop');"
+        "CREATE TABLE File_Info (F_ID, F_Name, F_Size, SDT, EDT, MC_ID, F_Type);"
+        "INSERT INTO File_Info VALUES (1, 'A.ZTD', '1', 40000, 40001, 1, 'ZTD');"
+        "CREATE TABLE CH_Info (F_ID, CH_NO, CH_Name, DPos, VRH, VRL, VUT, INP);"
+        "CREATE VIEW CH_Data AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+        "SELECT 1 AS F_ID, 40000 + i / 1e9 AS PDT, '1' AS VD01, '1' AS VD02, '1' AS VD03, '1' AS VD04, "
+        "'1' AS VD05, '1' AS VD06 FROM n");
+    const FileState before = StateOf(endless);
+    BViewWindow w;
+    EXPECT_FALSE(w.SelectDB(endless));
+    EXPECT_EQ(w.Messages(), std::vector<QString>{QStringLiteral("DB connection fail.")});
+    EXPECT_FALSE(w.db().DBConnected());
+
+    // Whatever passes the check, a statement of the viewer can be stopped:
+    // the view opened past the check, the range refresh of its device would
+    // never end by itself.
+    w.boxes.clear();
+    ASSERT_TRUE(w->Db().OpenDB(endless, DbOpenMode::ReadOnly));
+    w->show();
+    w->DeviceChosen(QStringLiteral("Loop"), QStringLiteral("1"));
+    QElapsedTimer took;
+    took.start();
+    QTimer::singleShot(300, w.w.get(), [&] { w->close(); });
+    w->tmrRefreshRange_Timer();
+    EXPECT_LT(took.elapsed(), 5000);
+    EXPECT_TRUE(w.Messages().empty()); // stopped on purpose: no error report
+    EXPECT_TRUE(WaitFor([&] { return !w->isVisible(); }, 2000));
+    EXPECT_FALSE(w->Db().IsOpen());
+    w.w.reset();
+    EXPECT_EQ(StateOf(endless), before);
+}
+
+TEST_F(BackupFiles, TheQuitButtonEndsALongStatementToo)
+{
+    const QString endless = MakeDatabase(
+        "backups/endless.MDB",
+        "CREATE TABLE File_Info (F_ID, MC_ID); INSERT INTO File_Info VALUES (1, 1);"
+        "CREATE VIEW CH_Data AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+        "SELECT 1 AS F_ID, i AS PDT FROM n");
+    BViewWindow w;
+    ASSERT_TRUE(w->Db().OpenDB(endless, DbOpenMode::ReadOnly));
+    w->show();
+    w->DeviceChosen(QStringLiteral("Loop"), QStringLiteral("1"));
+    // Meanwhile the window takes no other input: Load is pressed in vain.
+    int loads = 0;
+    QObject::connect(w->btnLoad, &QPushButton::clicked, [&] { ++loads; });
+    QTimer::singleShot(200, w.w.get(), [&] { QTest::mouseClick(w->btnLoad, Qt::LeftButton); });
+    QTimer::singleShot(400, w.w.get(), [&] { QTest::mouseClick(w->btnExit, Qt::LeftButton); });
+    QElapsedTimer took;
+    took.start();
+    w->tmrRefreshRange_Timer();
+    EXPECT_LT(took.elapsed(), 5000);
+    EXPECT_EQ(loads, 0);
+    EXPECT_TRUE(WaitFor([&] { return !w->isVisible(); }, 2000));
+    EXPECT_FALSE(w->Db().IsOpen());
+}
+
+TEST_F(BackupFiles, ADatabaseInWalModeIsRefusedAndItsFolderStaysAsItWas)
+{
+    // An archive in WAL mode, closed cleanly (nothing beside it), and a copy
+    // taken while changes still lay in its "-wal" file.
+    const QString wal = folder.file(QStringLiteral("wal/archive.MDB"));
+    const QString hot = folder.file(QStringLiteral("wal/hot.MDB"));
+    ASSERT_TRUE(QDir().mkpath(folder.file(QStringLiteral("wal"))));
+    ASSERT_TRUE(QFile::copy(backup, wal));
+    {
+        Database db;
+        ASSERT_TRUE(db.Open(wal, DbOpenMode::ReadWrite));
+        {
+            Statement mode(db, QStringLiteral("PRAGMA journal_mode=WAL"));
+            ASSERT_EQ(mode.Step(), Statement::Row);
+            ASSERT_EQ(mode.ColumnText(0), QStringLiteral("wal"));
+        }
+        ASSERT_TRUE(db.Exec(QStringLiteral("PRAGMA wal_autocheckpoint=0; INSERT INTO MC_Info (MC_Name) VALUES ('New')")));
+        ASSERT_TRUE(QFile::copy(wal, hot));
+        ASSERT_TRUE(QFile::copy(wal + "-wal", hot + "-wal"));
+    }
+    ASSERT_FALSE(QFile::exists(wal + "-wal"));
+    for (const QString& path : {wal, hot}) {
+        SCOPED_TRACE(path.toStdString());
+        const FileState before = StateOf(path);
+        {
+            BViewWindow w;
+            EXPECT_FALSE(w.SelectDB(path));
+            EXPECT_EQ(w.Messages(), std::vector<QString>{QStringLiteral("DB connection fail.")});
+            EXPECT_FALSE(w.db().DBConnected());
+            w->close();
+        }
+        EXPECT_EQ(StateOf(path), before);
+    }
+    // The same archive in the rollback journal's mode opens, and its folder
+    // too stays as it was once the viewer has closed it.
+    const FileState before = StateOf(backup);
+    {
+        BViewWindow w;
+        EXPECT_TRUE(w.SelectDB(backup));
+        w.PickDevice(1);
+        w->btnLoad_Click();
+        EXPECT_EQ(w->Store.SampleCount(), 61);
+        w->close();
+    }
+    EXPECT_EQ(StateOf(backup), before);
 }

@@ -1,12 +1,23 @@
 #include "viewer/GraphViewerProgram.h"
+#include "viewer/ChartGeometry.h"
 #include "viewer/ChartText.h"
+#include "viewer/FrmPrintPreview.h"
+#include "viewer/FrmScreenCapture.h"
+#include "viewer/PrintHandOff.h"
+#include "archive/Registration.h"
 #include "archive/frmZT640_GRegFile.h"
 #include "archive/frmZT640_GRegMC.h"
+#include "link/DataLogger.h"
+#include "link/ZtProgram.h"
+#include "platform/NumberText.h"
 
+#include "tests/viewer/PixelCount.h"
 #include "tests/viewer/ViewerTestSupport.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -27,11 +38,30 @@ struct Loaded : ::testing::Test {
     }
 };
 
-} // namespace
-
-TEST(GraphWindowStart, AMissingDatabaseEndsTheProgramWithAMessageAndCreatesNothing)
+// Pixels of channel 1's design colour inside the plot of a chart picture:
+// its curve (its scale labels lie left of the plot).
+int Channel1PlotPixels(const QImage& chart)
 {
-    TempProgramFolder folder;
+    const QRect plot(Chart::Pixels(Chart::kPlotLeft), Chart::Pixels(Chart::kPlotTop), Chart::Pixels(Chart::kPlotWidth),
+                     Chart::Pixels(Chart::kPlotHeight));
+    return CountPixels(chart.copy(plot), ToQColor(ChannelTable::DesignColour(1)).rgb());
+}
+
+// The bytes of a file and the names in its folder.
+QByteArray FolderState(const QString& file)
+{
+    QFile f(file);
+    QByteArray state = f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+                                                   : QByteArray("<none>");
+    for (const QString& name : QDir(QFileInfo(file).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden))
+        state += '|' + name.toUtf8();
+    return state;
+}
+
+// The graph viewer started in the current program folder ends before its
+// window shows, with "DB Connection fail." as its one message.
+void ExpectStartRefused()
+{
     MsgBoxRecorder boxes;
     bool shown = false;
     EXPECT_EQ(RunGraphViewer(std::make_unique<GraphWindowMode>(), [&](frmZT640_GView&) { shown = true; }), 1);
@@ -39,8 +69,53 @@ TEST(GraphWindowStart, AMissingDatabaseEndsTheProgramWithAMessageAndCreatesNothi
     ASSERT_EQ(boxes.calls().size(), 1u);
     EXPECT_EQ(boxes.calls()[0].text, QStringLiteral("DB Connection fail."));
     EXPECT_EQ(boxes.calls()[0].title, kTitle);
+}
+
+} // namespace
+
+TEST(GraphWindowStart, AMissingDatabaseEndsTheProgramWithAMessageAndCreatesNothing)
+{
+    TempProgramFolder folder;
+    ExpectStartRefused();
     EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("DB/ZT640.MDB"))));
     EXPECT_FALSE(QDir(folder.file(QStringLiteral("DB"))).exists());
+}
+
+TEST(GraphWindowStart, ALiveDatabaseThatIsNoArchiveEndsTheStartAndStaysAsItWas)
+{
+    // (what DB/ZT640.MDB holds)
+    const std::vector<std::pair<const char*, std::function<bool(const QString&)>>> cases = {
+        {"0 bytes", [](const QString& path) { return QFile(path).open(QIODevice::WriteOnly); }},
+        {"a database without tables",
+         [](const QString& path) {
+             Database db;
+             return db.Create(path) && db.Exec(QStringLiteral("CREATE TABLE x (a); DROP TABLE x"));
+         }},
+        {"only the devices",
+         [](const QString& path) {
+             Database db;
+             return db.Create(path) && db.Exec(QStringLiteral("CREATE TABLE MC_Info (MC_ID INTEGER PRIMARY KEY, "
+                                                              "MC_Name TEXT); INSERT INTO MC_Info VALUES (1, 'A')"));
+         }},
+        {"the archive with CH_Data a view",
+         [](const QString& path) {
+             Database db;
+             return db.Create(path)
+                    && db.Exec(ArchiveSchemaSql().replace(QStringLiteral("CREATE TABLE CH_Data"),
+                                                          QStringLiteral("CREATE TABLE CH_Data_Rows"))
+                               + QStringLiteral("CREATE VIEW CH_Data AS SELECT * FROM CH_Data_Rows;"));
+         }},
+    };
+    for (const auto& [what, make] : cases) {
+        SCOPED_TRACE(what);
+        TempProgramFolder folder;
+        const QString live = folder.file(QStringLiteral("DB/ZT640.MDB"));
+        ASSERT_TRUE(QDir().mkpath(folder.file(QStringLiteral("DB"))));
+        ASSERT_TRUE(make(live));
+        const QByteArray before = FolderState(live);
+        ExpectStartRefused();
+        EXPECT_EQ(FolderState(live), before);
+    }
 }
 
 TEST(GraphWindowStart, FirstStartWithoutSettingsFilesShowsNoDeviceAndPlaceholderLabels)
@@ -218,24 +293,70 @@ TEST_F(Loaded, ADeviceIdThatIsNoWholeNumberFindsNothing)
     EXPECT_TRUE(w.Messages().empty());
 }
 
-TEST_F(Loaded, ChoosingAnotherDeviceAfterALoadKeepsTheCurvesUntilTheNextLoad)
+TEST_F(Loaded, ChoosingAnotherDeviceClearsWhatTheLoadShowedUntilTheNextLoad)
 {
     const qint64 other = folder.AddDevice(QStringLiteral("Other"));
     const qint64 f2 = folder.AddFile(other, QStringLiteral("B.ZTD"), QStringLiteral("2011-01-01 00:00:00"),
                                      QStringLiteral("2011-01-01 00:01:00"));
     folder.AddSeries(f2, QStringLiteral("2011-01-01 00:00:00"), 7, 10, [](int, int) { return QStringLiteral("5"); });
     ViewerWindow w;
+    QImage printed;
+    QString printedHeader;
+    QImage captured;
+    w->ShowModal = [&](QDialog& d) {
+        if (dynamic_cast<FrmPrintPreview*>(&d)) {
+            printed = PrintSpread->Picture;
+            printedHeader = PrintHeaderText;
+        } else if (auto* capture = dynamic_cast<FrmScreenCapture*>(&d)) {
+            capture->Timer1_Timer();
+            captured = capture->Picture();
+        }
+    };
+    auto printAndCapture = [&] {
+        printed = captured = QImage();
+        w->btnPrint_Click();
+        w->btnCaptureGraph_Click();
+    };
     w.Choose(QStringLiteral("Boiler"), device);
     w->btnLoad_Click();
     ASSERT_EQ(w->Store.SampleCount(), 61);
-    const QImage curves = w->Picture1->Curves;
+    w->chbViewPoint->setChecked(true);
+    w->PlotMouseDown(6600, 3000);
+    ASSERT_FALSE(w->sprdCHGrid->Text(1, ChannelTable::ColPValue).isEmpty());
+    printAndCapture();
+    ASSERT_GT(Channel1PlotPixels(printed), 0); // Boiler's curve
+    ASSERT_GT(Channel1PlotPixels(captured), 0);
+
     w.Choose(QStringLiteral("Other"), other);
+    // The new range's axes, nothing of Boiler's samples.
     EXPECT_EQ(w.RangeText(1), QStringLiteral("2011-01-01 00:00:00"));
     EXPECT_EQ(w->Picture1->XLabel[0], QStringLiteral("2011-01-01 00:00:00"));
-    EXPECT_EQ(w->Store.SampleCount(), 61);
-    EXPECT_EQ(w->Picture1->Curves, curves);
+    EXPECT_EQ(w->RangeEndText, QStringLiteral("2011-01-01 00:01:00"));
+    EXPECT_EQ(w->Store.SampleCount(), 0);
+    EXPECT_FALSE(w->SamplesLoaded);
+    EXPECT_FALSE(w->Picture1->CursorShown);
+    for (int r = 1; r <= 6; ++r)
+        EXPECT_TRUE(w->sprdCHGrid->Text(r, ChannelTable::ColPValue).isEmpty());
+    for (QWidget* c : std::initializer_list<QWidget*>{w->btnDataView, w->frameZoom, w->chbViewPoint,
+                                                      w->cmbXLabelType, w->btnPrint, w->btnCaptureGraph})
+        EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
+    // A press for a read-out, the print hand-off and the capture.
+    w->PlotMouseDown(6600, 3000);
+    w->ShowReadOut(Day(QStringLiteral("2011-01-01 00:00:30")));
+    for (int r = 1; r <= 6; ++r)
+        EXPECT_TRUE(w->sprdCHGrid->Text(r, ChannelTable::ColPValue).isEmpty());
+    printAndCapture();
+    EXPECT_EQ(Channel1PlotPixels(printed), 0);
+    EXPECT_EQ(Channel1PlotPixels(captured), 0);
+    EXPECT_TRUE(printedHeader.contains(QStringLiteral("Device : Other/n")));
+    EXPECT_TRUE(printedHeader.contains(QStringLiteral("2011-01-01 00:00:00 ~ 2011-01-01 00:01:00")));
+
     w->btnLoad_Click();
     EXPECT_EQ(w->Store.SampleCount(), 7);
+    EXPECT_TRUE(w->btnDataView->isEnabled());
+    EXPECT_TRUE(w->btnPrint->isEnabled());
+    EXPECT_TRUE(w->btnCaptureGraph->isEnabled());
+    EXPECT_TRUE(w.Messages().empty());
 }
 
 TEST_F(Loaded, QuitClosesTheDatabase)
@@ -348,13 +469,14 @@ TEST_F(Loaded, FileRegistrationOpensTheRegistrationWindowOnTheWindowsDatabase)
     EXPECT_TRUE(w->Db().IsOpen());
 }
 
-TEST_F(Loaded, AClosePressedWhileALoadReadsItsRowsWaitsForTheLoad)
+TEST_F(Loaded, AClosePressedWhileALoadReadsItsRowsStopsTheLoad)
 {
     ViewerWindow w;
     w.Choose(QStringLiteral("Boiler"), device);
     w->show();
-    // The load lets the window paint between blocks of rows; a close that
-    // arrives then is held until the statement has finished.
+    // The load lets the window paint while its statement runs; a close that
+    // arrives then stops the statement, and the window closes once it has
+    // returned.
     folder.AddSeries(file, QStringLiteral("2010-06-16 00:00:00"), 70000, 1, [](int, int) { return QStringLiteral("1"); });
     w.SetRange(QStringLiteral("2010-06-15 00:00:00"), QStringLiteral("2010-06-17 00:00:00"));
     bool closedDuringLoad = false;
@@ -363,8 +485,148 @@ TEST_F(Loaded, AClosePressedWhileALoadReadsItsRowsWaitsForTheLoad)
         closedDuringLoad = w->isVisible();
     });
     w->btnLoad_Click();
-    EXPECT_EQ(w->Store.SampleCount(), 70061);
     EXPECT_TRUE(closedDuringLoad);
+    EXPECT_LT(w->Store.SampleCount(), 70061);
+    EXPECT_TRUE(w.Messages().empty()); // a statement stopped on purpose is no failure
     EXPECT_TRUE(WaitFor([&] { return !w->isVisible(); }, 2000));
     EXPECT_FALSE(w->Db().IsOpen());
+}
+
+// ---------------------------------------------------------------- the first Load of a log
+
+namespace {
+
+// A log as the data logger of ZT640 writes it (a header without channel
+// ranges, two decimals): recorder 1, one record a second from
+// 2024-05-02 08:00:00, channel c holding value(i, c) in record i.
+void WriteLoggerLog(const QString& path, int records, const std::function<double(int, int)>& value)
+{
+    ZtProgram program;
+    DataLogger logger(program);
+    AddRecorderRow(program.Tables, 1);
+    Grid& mon = program.Tables.sprdMon;
+    mon.SetText(1, LiveTables::kMonModelCol, QStringLiteral("10"));
+    for (int col = 5; col <= 12; ++col)
+        mon.SetText(1, col, QStringLiteral("0"));
+    const QDateTime t0(QDate(2024, 5, 2), QTime(8, 0, 0));
+    for (int i = 0; i < records; ++i) {
+        for (int c = 1; c <= 12; ++c)
+            mon.SetText(1, LiveTables::kMonFirstPvCol + c - 1, QString::number(value(i, c), 'g', 10));
+        ASSERT_TRUE(logger.SaveLogRecord(path, 1, t0.addSecs(i))) << logger.LastSaveError.toStdString();
+    }
+}
+
+// Registers a log file for a new device of that name; its MC_ID.
+qint64 RegisterLog(const QString& path, const QString& device)
+{
+    MdlADO ado;
+    EXPECT_TRUE(ado.OpenDB());
+    EXPECT_TRUE(ado.InsertDevice(device));
+    const qint64 id = ado.Connection().LastInsertId();
+    ScannedFile s;
+    EXPECT_TRUE(ScanFile(path, s));
+    EXPECT_EQ(RegisterFile(ado, {path, QFileInfo(path).fileName(), s.SizeText, s.StartText, s.EndText,
+                                 QString::number(id), QStringLiteral("ZTD")}),
+              RegistrationResult::Registered);
+    return id;
+}
+
+QString ScaleOf(ViewerWindow& w, int channel)
+{
+    return w->sprdCHGrid->Text(channel, ChannelTable::ColMin) + QLatin1Char('|')
+           + w->sprdCHGrid->Text(channel, ChannelTable::ColMax);
+}
+
+} // namespace
+
+TEST(FirstLoad, ALogOfTheDataLoggerDrawsEveryChannelOnTheRangeOfItsSamples)
+{
+    ViewerFolder folder;
+    ASSERT_TRUE(folder.ok());
+    const QString log = folder.file(QStringLiteral("Log/Plant_01.ZTD"));
+    ASSERT_TRUE(QDir().mkpath(folder.file(QStringLiteral("Log"))));
+    WriteLoggerLog(log, 40, [](int i, int c) -> double {
+        switch (c) {
+        case 1: return 20 + (i % 20) * 0.25;   // 20 .. 24.75
+        case 2: return -5 + i % 11;            // -5 .. 5
+        case 3: return 1000 + 12.345 * i;      // 1000 .. 1481.455
+        case 4: return 7.5;                    // constant
+        case 5: return (39 - i) * 0.001;       // 0.039 .. 0
+        default: return -273.15 + (i % 3) * 0.5; // -273.15 .. -272.15
+        }
+    });
+    const qint64 id = RegisterLog(log, QStringLiteral("Plant"));
+    ViewerWindow w;
+    w.Choose(QStringLiteral("Plant"), id);
+    // The header carries no ranges: every channel's Min equals its Max.
+    for (int n = 1; n <= 6; ++n) {
+        ASSERT_EQ(ScaleOf(w, n), QStringLiteral("0|0")) << n;
+        ASSERT_EQ(w->sprdCHGrid->DecimalPlaces(n), 2);
+    }
+    w->btnLoad_Click();
+    ASSERT_EQ(w->Store.SampleCount(), 40);
+    // Each takes the range of its samples, out to whole hundredths; a
+    // constant one a hundredth wider each way.
+    const char* const expected[] = {"20|24.75", "-5|5", "1000|1481.46", "7.49|7.51", "0|0.04", "-273.15|-272.15"};
+    for (int n = 1; n <= 6; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(ScaleOf(w, n), QString::fromLatin1(expected[n - 1]));
+        // Every channel is drawn.
+        EXPECT_GT(CountPixels(w->Picture1->Curves, ToQColor(ChannelTable::DesignColour(n)).rgb()), 0);
+        // The loaded level is that scale: zooming out comes back to it.
+        EXPECT_EQ(w->Zoom.ZoomLow[size_t(n - 1)][0], LeadingNumber(w->sprdCHGrid->Text(n, ChannelTable::ColMin)));
+        EXPECT_EQ(w->Zoom.ZoomHigh[size_t(n - 1)][0], LeadingNumber(w->sprdCHGrid->Text(n, ChannelTable::ColMax)));
+    }
+    EXPECT_EQ(w->Picture1->Channel[0].YLabel[0], QStringLiteral("20.00"));
+    EXPECT_EQ(w->Picture1->Channel[0].YLabel[10], QStringLiteral("24.75"));
+    // Written as if typed: the table is kept for the next start.
+    ChannelTable kept;
+    ASSERT_TRUE(LoadChannelTable(kept));
+    EXPECT_EQ(kept.Text(3, ChannelTable::ColMax), QStringLiteral("1481.46"));
+    EXPECT_TRUE(w.Messages().empty());
+
+    // A range the user typed is never changed by a Load.
+    w->sprdCHGrid->SetText(1, ChannelTable::ColMin, QStringLiteral("0"));
+    w->sprdCHGrid->SetText(1, ChannelTable::ColMax, QStringLiteral("100"));
+    w->btnLoad_Click();
+    EXPECT_EQ(ScaleOf(w, 1), QStringLiteral("0|100"));
+    EXPECT_EQ(ScaleOf(w, 4), QStringLiteral("7.49|7.51"));
+}
+
+TEST(FirstLoad, OnlyAFlatScaleWithValuesIsTakenFromTheSamples)
+{
+    ViewerFolder folder;
+    ASSERT_TRUE(folder.ok());
+    const qint64 device = folder.AddDevice(QStringLiteral("Mixed"));
+    const qint64 file = folder.AddFile(device, QStringLiteral("M.DAT"), QStringLiteral("2010-06-15 10:00:00"),
+                                       QStringLiteral("2010-06-15 10:01:00"));
+    // 1 flat with values, 2 flat without any value, 3 a range of the file's
+    // header, 4 flat at 5 with a constant 5 and no decimals, 5 and 6 flat
+    // with values only a step apart.
+    folder.AddChannels(file, {{1, "A", 1, 0, 0, ""},
+                              {2, "B", 1, 0, 0, ""},
+                              {3, "C", 1, 100, 0, ""},
+                              {4, "D", 0, 5, 5, ""},
+                              {5, "E", 0, 0, 0, ""},
+                              {6, "F", 3, 0, 0, ""}});
+    folder.AddSeries(file, QStringLiteral("2010-06-15 10:00:00"), 7, 10, [](int i, int k) -> std::optional<QString> {
+        switch (k) {
+        case 1: return QString::number(12.34 + i);
+        case 2: return std::nullopt;
+        case 3: return QString::number(300 + i);
+        case 4: return QStringLiteral("5");
+        case 5: return QString::number(i % 2 ? 2.5 : 3);
+        default: return QString::number(i % 2 ? 0.0123 : 0.0124);
+        }
+    });
+    ViewerWindow w;
+    w.Choose(QStringLiteral("Mixed"), device);
+    w->btnLoad_Click();
+    ASSERT_EQ(w->Store.SampleCount(), 7);
+    EXPECT_EQ(ScaleOf(w, 1), QStringLiteral("12.3|18.4"));
+    EXPECT_EQ(ScaleOf(w, 2), QStringLiteral("0|0"));
+    EXPECT_EQ(ScaleOf(w, 3), QStringLiteral("0|100"));
+    EXPECT_EQ(ScaleOf(w, 4), QStringLiteral("4|6"));
+    EXPECT_EQ(ScaleOf(w, 5), QStringLiteral("2|3"));
+    EXPECT_EQ(ScaleOf(w, 6), QStringLiteral("0.012|0.013"));
 }

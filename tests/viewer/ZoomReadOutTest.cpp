@@ -332,19 +332,16 @@ TEST_F(ZoomBase, UntickingViewPointOrChoosingABandModeHidesTheCursor)
 
 TEST_F(ZoomBase, AnAnswerNotInTheStoreFallsBackToTheLoadedSamples)
 {
-    // Another device with samples at other seconds, chosen after the load.
-    const qint64 other = folder.AddDevice(QStringLiteral("Other"));
-    const qint64 f2 = folder.AddFile(other, QStringLiteral("B.ZTD"), QStringLiteral("2010-06-15 10:00:00"),
-                                     QStringLiteral("2010-06-15 10:10:00"));
+    // A file registered for the device after the load, with samples at other
+    // seconds: the database knows times the store does not hold.
+    const qint64 f2 = folder.AddFile(device, QStringLiteral("B.ZTD"), QStringLiteral("2010-06-15 10:00:07"),
+                                     QStringLiteral("2010-06-15 10:08:17"));
     folder.AddSeries(f2, QStringLiteral("2010-06-15 10:00:07"), 50, 10, [](int, int) { return QStringLiteral("1"); });
-    w->Choose(QStringLiteral("Other"), other);
-    // The refresh shows the other device's range, 10:00:07..10:08:17.
-    ASSERT_EQ(W().Picture1->XLabel[0], QStringLiteral("2010-06-15 10:00:07"));
-    ASSERT_EQ(W().RangeEndText, QStringLiteral("2010-06-15 10:08:17"));
     W().chbViewPoint->setChecked(true);
-    // x 1680: 10:01:09.4; the database answers 10:01:07, which the store of
-    // the first device does not hold: its latest sample before, 10:01:00.
-    W().PlotMouseDown(1680, 3000);
+    // x 1527 of 10:00:00..10:10:00: 10:01:09.4; the database answers
+    // 10:01:07, which the store does not hold: its latest sample before,
+    // 10:01:00.
+    W().PlotMouseDown(1527, 3000);
     EXPECT_TRUE(W().Picture1->CursorShown);
     EXPECT_EQ(W().Picture1->CursorBoxText, QStringLiteral("2010-06-15 10:01:00"));
     EXPECT_EQ(Cell(1, ChannelTable::ColPValue), QStringLiteral("12.5"));
