@@ -1,4 +1,5 @@
 #include "bview/BackupViewerMode.h"
+#include "platform/Colour.h"
 #include "viewer/GraphViewerProgram.h"
 
 #include <QApplication>
@@ -7,5 +8,6 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZT640_BView"));
+    UseReadableDisabledTexts();
     return RunGraphViewer(std::make_unique<BackupViewerMode>());
 }

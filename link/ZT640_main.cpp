@@ -1,6 +1,7 @@
 #include "link/LinkEngine.h"
 #include "link/ZtProgram.h"
 #include "link/frmZT_Main.h"
+#include "platform/Colour.h"
 
 #include <QApplication>
 #include <memory>
@@ -9,6 +10,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZT640"));
+    UseReadableDisabledTexts();
     // The quit question decides when the program ends, not the last window.
     QApplication::setQuitOnLastWindowClosed(false);
 

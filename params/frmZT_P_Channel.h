@@ -25,7 +25,8 @@ class frmZT_P_Channel : public QDialog {
 public:
     inline static const QString kCaption = QStringLiteral("CHANNEL SETUP");
     static constexpr OleColor kMathOffLabel = 0xC0C0C0u; // math labels while the function is off
-    static constexpr OleColor kLimitText = 0x0000FFu;    // the limit labels' red text
+    // The limit labels' red text, dark enough to read on the button face.
+    static constexpr OleColor kLimitText = 0x0000C0u;
 
     // channelCount: the recorder's channels as the editor counts them now
     // (1-12); it bounds the channel and α-channel steppers.

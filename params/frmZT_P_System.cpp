@@ -20,6 +20,14 @@
 
 namespace {
 
+// A channel's label in the channel's colour, its name in black or white,
+// whichever reads better on that colour.
+void PaintChannelLabel(MyLabel* label, OleColor colour)
+{
+    label->SetBackColor(colour);
+    label->SetForeColor(ReadableTextOn(colour));
+}
+
 // Rows of sprdP the page edits.
 enum Row {
     SAVE_PERIOD_TIME = 10,
@@ -364,7 +372,7 @@ void frmZT_P_System::tmrRefresh_Timer()
         // text as it came) selects none and leaves the label as it is.
         ChColorSets[size_t(c - 1)].Select(colour ? int(i) : -1);
         if (colour)
-            lblCH_Color[size_t(c - 1)]->SetBackColor(*colour);
+            PaintChannelLabel(lblCH_Color[size_t(c - 1)], *colour);
     }
 }
 
@@ -400,7 +408,7 @@ void frmZT_P_System::obtCH_Color_Click(int channel, int index)
     const OleColor colour = SwatchColor(index).value_or(kWhite);
     sprdP_CH_.SetText(kColourRow, ChannelCol(channel), IntText(index));
     sprdP_CH_.SetBackColor(kColourRow, ChannelCol(channel), colour);
-    lblCH_Color[size_t(channel - 1)]->SetBackColor(colour);
+    PaintChannelLabel(lblCH_Color[size_t(channel - 1)], colour);
     ChColorSets[size_t(channel - 1)].Select(index);
 }
 

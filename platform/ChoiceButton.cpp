@@ -45,8 +45,10 @@ void ChoiceButton::paintEvent(QPaintEvent*)
         p.setPen(QPen(QColor(0x80, 0x80, 0x80), 1, Qt::DotLine));
         p.drawRect(r.adjusted(3, 3, -3, -3));
     }
-    const OleColor textOn = (back_ & 0x80000000u) ? kWhite : back_;
-    p.setPen(isEnabled() ? ToQColor(ReadableTextOn(textOn)) : QColor(0x80, 0x80, 0x80));
+    // Black or white after the colour; greyed when disabled, yet as readable
+    // on the chosen green as on the button face.
+    const QColor ink = ToQColor(ReadableTextOn(FromQColor(back)));
+    p.setPen(isEnabled() ? ink : DisabledTextOn(ink, {back}));
     p.drawText(rect(), Qt::AlignCenter | Qt::TextShowMnemonic, text());
 }
 

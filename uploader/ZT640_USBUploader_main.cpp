@@ -1,3 +1,4 @@
+#include "platform/Colour.h"
 #include "uploader/CUploaderApp.h"
 
 #include <QApplication>
@@ -6,6 +7,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZT640_USBUploader"));
+    UseReadableDisabledTexts();
     CUploaderApp theApp;
     return theApp.InitInstance();
 }

@@ -1,3 +1,4 @@
+#include "platform/Colour.h"
 #include "viewer/GraphViewerProgram.h"
 
 #include <QApplication>
@@ -6,5 +7,6 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZT640_GView"));
+    UseReadableDisabledTexts();
     return RunGraphViewer(std::make_unique<GraphWindowMode>());
 }

@@ -41,6 +41,7 @@ void ExpectReadableAndUnshrinkable(QWidget& w, const char* what)
     const QSize opening = w.size();
     EXPECT_TRUE(LayoutProblems(&w).isEmpty()) << what << " at " << opening.width() << "x" << opening.height()
                                               << ":\n" << LayoutProblems(&w).join('\n').toStdString();
+    EXPECT_TRUE(TitleProblems(&w).isEmpty()) << TitleProblems(&w).join('\n').toStdString();
     w.resize(100, 100);
     QApplication::processEvents();
     EXPECT_TRUE(LayoutProblems(&w).isEmpty()) << what << " at its smallest " << w.width() << "x" << w.height()

@@ -1,3 +1,4 @@
+#include "platform/Colour.h"
 #include "platform/MessageBox.h"
 #include "platform/OpenWithDialog.h"
 #include "platform/ShellOpen.h"
@@ -13,6 +14,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The programs' own palette, so what tests see is what users see.
+    UseReadableDisabledTexts();
     ::testing::InitGoogleTest(&argc, argv);
     SetMsgBoxHandler([](const MsgBoxCall& c) {
         ADD_FAILURE() << "unexpected message box: " << c.text.toStdString();
