@@ -366,15 +366,8 @@ QString frmZT_Parameter::askSavePath(const QString& proposed)
 {
     FileDialogCall call{FileDialogKind::Save, QString(), proposed, QString::fromLatin1(kCfgFileFilter)};
     call.confirmOverwrite = false; // asked below, where it can be answered
-    QString path = FileDialog(call, this);
-    if (path.isEmpty())
-        return QString();
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".CFG");
-    if (QFileInfo::exists(path)
-        && MsgBox(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(path).fileName()),
-                  MsgBoxStyle::YesNo, QString(), this)
-               != MsgBoxResult::Yes)
+    const QString path = WithDefaultExtension(FileDialog(call, this), QStringLiteral("CFG"));
+    if (path.isEmpty() || !MayReplaceFile(path, QString(), this))
         return QString();
     return path;
 }

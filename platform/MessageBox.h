@@ -2,7 +2,9 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
+class QMessageBox;
 class QWidget;
 
 // Every message box and every file or folder dialog of the programs goes
@@ -33,6 +35,10 @@ struct MsgBoxCall {
 MsgBoxResult MsgBox(const QString& text, MsgBoxStyle style = MsgBoxStyle::OkOnly,
                     const QString& title = QString(), QWidget* parent = nullptr);
 
+// The box MsgBox shows for a call (its title already filled in), built but
+// not yet shown.
+std::unique_ptr<QMessageBox> MakeMsgBox(const MsgBoxCall& call, QWidget* parent = nullptr);
+
 using MsgBoxHandler = std::function<MsgBoxResult(const MsgBoxCall&)>;
 // Installs a handler in place of the real message box; an empty handler
 // restores the real one. Returns the handler that was installed before.
@@ -52,6 +58,15 @@ struct FileDialogCall {
 };
 
 QString FileDialog(const FileDialogCall& call, QWidget* parent = nullptr);
+// A file name as chosen in a Save dialog, with the extension added when the
+// name was typed without one ("plot" becomes "plot.BMP"); an empty name
+// (cancelled) stays empty.
+QString WithDefaultExtension(const QString& path, const QString& extension);
+// Whether a file may be written at the path: yes when there is none, else
+// what the user answers to "<name> already exists. Do you want to replace
+// it?" (for a name the Save dialog could not ask about, as one that got its
+// extension after the dialog).
+bool MayReplaceFile(const QString& path, const QString& title = QString(), QWidget* parent = nullptr);
 
 using FileDialogHandler = std::function<QString(const FileDialogCall&)>;
 FileDialogHandler SetFileDialogHandler(FileDialogHandler handler);

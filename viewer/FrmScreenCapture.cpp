@@ -55,8 +55,12 @@ void FrmScreenCapture::Timer1_Timer()
 void FrmScreenCapture::Timer2_Timer()
 {
     Timer2.stop();
-    const QString name = FileDialog({FileDialogKind::Save, QStringLiteral("Save As"), QString(), kFilter}, this);
-    if (!name.isEmpty()) {
+    // A name typed without an extension gets the picture's; whether an
+    // existing file is replaced is asked for the name as it ends up.
+    FileDialogCall call{FileDialogKind::Save, QStringLiteral("Save As"), QString(), kFilter};
+    call.confirmOverwrite = false;
+    const QString name = WithDefaultExtension(FileDialog(call, this), QStringLiteral("BMP"));
+    if (!name.isEmpty() && MayReplaceFile(name, windowTitle(), this)) {
         QString error;
         if (!SaveBmp(picture_, name, &error))
             MsgBox(QStringLiteral("Cannot save the picture.\n") + error, MsgBoxStyle::Exclamation, windowTitle(),

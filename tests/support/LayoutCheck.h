@@ -79,6 +79,26 @@ inline QStringList LayoutProblems(QWidget* window)
     QList<QWidget*> all = window->findChildren<QWidget*>();
     all.prepend(window);
     for (QWidget* w : all) {
+        // Every text shown, the parts of composite controls (a message box's
+        // text) included.
+        if (w == window || (w->isVisibleTo(window) && !w->isWindow())) {
+            QStringList texts;
+            if (w == window)
+                texts << w->windowTitle();
+            if (auto* l = qobject_cast<QLabel*>(w))
+                texts << l->text();
+            else if (auto* b = qobject_cast<QAbstractButton*>(w))
+                texts << b->text();
+            else if (auto* g = qobject_cast<QGroupBox*>(w))
+                texts << g->title();
+            else if (auto* c = qobject_cast<QComboBox*>(w))
+                texts << c->currentText();
+            else if (auto* e = qobject_cast<QLineEdit*>(w))
+                texts << e->text();
+            for (const QString& t : texts)
+                if (const int n = MissingGlyphCount(t, w->font()))
+                    problems << QStringLiteral("%1 \"%2\": %3 characters no font can draw").arg(name(w), t).arg(n);
+        }
         if (w != window && (!w->isVisibleTo(window) || w->isWindow() || inside(w)))
             continue;
         const QFontMetrics fm = w->fontMetrics();
@@ -106,23 +126,6 @@ inline QStringList LayoutProblems(QWidget* window)
         }
         if (!need.isEmpty())
             problems << QStringLiteral("%1 \"%2\" clipped: %3").arg(name(w), w->property("text").toString(), need);
-
-        QStringList texts;
-        if (w == window)
-            texts << w->windowTitle();
-        if (auto* l = qobject_cast<QLabel*>(w))
-            texts << l->text();
-        else if (auto* b = qobject_cast<QAbstractButton*>(w))
-            texts << b->text();
-        else if (auto* g = qobject_cast<QGroupBox*>(w))
-            texts << g->title();
-        else if (auto* c = qobject_cast<QComboBox*>(w))
-            texts << c->currentText();
-        else if (auto* e = qobject_cast<QLineEdit*>(w))
-            texts << e->text();
-        for (const QString& t : texts)
-            if (const int n = MissingGlyphCount(t, w->font()))
-                problems << QStringLiteral("%1 \"%2\": %3 characters no font can draw").arg(name(w), t).arg(n);
 
         // Siblings that overlap.
         QList<QWidget*> kids;

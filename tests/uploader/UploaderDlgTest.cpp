@@ -1,6 +1,7 @@
 #include "sim/SimUsbBus.h"
 #include "sim/SimUsbClock.h"
 #include "sim/SimUsbRecorder.h"
+#include "tests/support/LayoutCheck.h"
 #include "tests/support/TestSupport.h"
 #include "uploader/CUploaderAboutDlg.h"
 #include "uploader/CUploaderApp.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -247,6 +249,14 @@ TEST_F(UploaderDlgTest, TitlesWithAnInnerDotOrTooLongAreRefusedAndCancelChangesN
         EXPECT_EQ(dlg.IDC_DESTINATION->text(), before);
         EXPECT_EQ(dlg.m_szDestPrefix, data.path() + "/Keep");
     }
+    // The box as it shows: its Korean text and title drawn, not as boxes,
+    // and its title whole.
+    const std::unique_ptr<QMessageBox> box = MakeMsgBox(boxes.calls()[0], &dlg);
+    box->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(LayoutProblems(box.get()).isEmpty()) << LayoutProblems(box.get()).join('\n').toStdString();
+    EXPECT_TRUE(TitleProblems(box.get()).isEmpty()) << TitleProblems(box.get()).join('\n').toStdString();
+    box->hide();
 
     boxes.clear();
     answer.setAnswer(QString()); // cancelled

@@ -2,6 +2,7 @@
 #include "viewer/ChartGeometry.h"
 #include "viewer/FrmScreenCapture.h"
 
+#include "tests/support/LayoutCheck.h"
 #include "tests/viewer/FlatChartSupport.h"
 
 #include <QDir>
@@ -133,4 +134,37 @@ TEST_F(Capture_, AFileThatCannotBeWrittenIsReportedAndNoneIsLeft)
     ASSERT_EQ(w->Messages().size(), 1u);
     EXPECT_TRUE(w->Messages()[0].startsWith(QStringLiteral("Cannot save the picture.")));
     EXPECT_TRUE(Bmps().isEmpty());
+}
+
+TEST_F(Capture_, ANameWithoutExtensionGetsBmpAndAnExistingFileIsReplacedOnlyOnYes)
+{
+    FileDialogAnswer dialog{QString()};
+    Run(folder.file(QStringLiteral("chart")), dialog);
+    ASSERT_EQ(dialog.calls().size(), 1u);
+    EXPECT_FALSE(dialog.calls()[0].confirmOverwrite) << "asked for the name as it ends up";
+    EXPECT_EQ(Bmps(), QStringList{QStringLiteral("chart.BMP")});
+    EXPECT_TRUE(w->Messages().empty());
+    EXPECT_FALSE(QImage(folder.file(QStringLiteral("chart.BMP"))).isNull());
+
+    // The same name again: the user is asked, and No keeps the old picture.
+    folder.writeText(QStringLiteral("chart.BMP"), "old");
+    w->boxes.setAnswer(MsgBoxResult::No);
+    Run(folder.file(QStringLiteral("chart")), dialog);
+    ASSERT_EQ(w->Messages().size(), 1u);
+    EXPECT_EQ(w->Messages()[0], QStringLiteral("chart.BMP already exists.\nDo you want to replace it?"));
+    EXPECT_EQ(folder.readBytes(QStringLiteral("chart.BMP")), QByteArray("old"));
+    w->boxes.setAnswer(MsgBoxResult::Yes);
+    Run(folder.file(QStringLiteral("chart")), dialog);
+    EXPECT_FALSE(QImage(folder.file(QStringLiteral("chart.BMP"))).isNull());
+}
+
+TEST_F(Capture_, TheCaptureWindowReadsWithItsKoreanTitle)
+{
+    FileDialogAnswer dialog{QString()};
+    FrmScreenCapture capture(**w);
+    capture.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(LayoutProblems(&capture).isEmpty()) << LayoutProblems(&capture).join('\n').toStdString();
+    EXPECT_TRUE(TitleProblems(&capture).isEmpty()) << TitleProblems(&capture).join('\n').toStdString();
+    capture.Timer1.stop();
 }
