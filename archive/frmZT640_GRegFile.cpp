@@ -121,6 +121,7 @@ frmZT640_GRegFile::frmZT640_GRegFile(MdlADO& db, QWidget* parent)
     sprdListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sprdListView->setSelectionBehavior(QAbstractItemView::SelectRows);
     sprdListView->horizontalHeader()->setStretchLastSection(true);
+    sprdListView->setWordWrap(false); // a time on one line, never broken in two
     lblDB_MC = ValueLabel(this);
     lblDB_FName = ValueLabel(this);
     lblDB_SDT = ValueLabel(this);
@@ -192,7 +193,9 @@ QString frmZT640_GRegFile::LoadLastFolder()
     const std::optional<QString> folder = LoadRememberedPath(LastFolderPath());
     if (folder && !folder->isEmpty() && QFileInfo(*folder).isDir())
         return *folder;
-    return DefaultBrowseFolder();
+    // The first time, and when the remembered folder is gone: the program
+    // folder, where ZT640 writes its log files unless told otherwise.
+    return ProgramFolder();
 }
 
 void frmZT640_GRegFile::SaveLastFolder(const QString& folder)
@@ -335,6 +338,9 @@ void frmZT640_GRegFile::RefreshFileList()
         sprdList->SetText(r, kColMC_ID, f.MC_ID);
         sprdList->SetText(r, kColF_ID, f.F_ID);
     }
+    // Each column as wide as its heading and its longest text.
+    for (int c = kColDevice; c <= kColEnd; ++c)
+        sprdListView->resizeColumnToContents(c - 1);
 }
 
 void frmZT640_GRegFile::sprdList_Click(int /*col*/, int row)

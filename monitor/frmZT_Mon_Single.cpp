@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTime>
+#include <algorithm>
 #include <limits>
 
 using namespace Trend;
@@ -62,10 +63,17 @@ private:
     const TrendChart& chart_;
 };
 
+// A range label of a scale panel: it stands over the channel's marker in the
+// panel's colour (see showRange), so the marker never covers its text.
 QLabel* ScaleLabel(QWidget* parent, int top)
 {
-    return BoldLabel(parent, TwipsRect(0, top, kScaleWidth - 15, frmZT_Mon_Single::kScaleLabelHeight), QString(), 7.5,
-                     Qt::AlignRight);
+    QLabel* label = BoldLabel(parent, TwipsRect(0, top, kScaleWidth - 15, frmZT_Mon_Single::kScaleLabelHeight),
+                              QString(), 7.5, Qt::AlignRight);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::Window, ToQColor(kScaleBack));
+    label->setPalette(pal);
+    label->setAutoFillBackground(true);
+    return label;
 }
 
 } // namespace
@@ -150,6 +158,15 @@ void frmZT_Mon_Single::showRange(int ch, const QString& maxText, const QString& 
 {
     ShowScaleRange(*picRowScale[size_t(ch)], lblRowScale_Max[size_t(ch)], lblRowScale_Min[size_t(ch)],
                    lblRowScale_Mid[size_t(ch)], maxText, minText, midText);
+    // Each label only as wide as its text, at the panel's right edge: a
+    // marker at a label's height is hidden only behind the text and still
+    // shows left of it.
+    const int right = TwipsToPixels(kScaleWidth - 15);
+    for (QLabel* l : {lblRowScale_Max[size_t(ch)], lblRowScale_Min[size_t(ch)], lblRowScale_Mid[size_t(ch)]}) {
+        const int w = std::min(right, std::max(l->minimumSizeHint().width(),
+                                               l->fontMetrics().horizontalAdvance(l->text()) + 2));
+        l->setGeometry(right - w, l->y(), w, l->height());
+    }
 }
 
 void frmZT_Mon_Single::tmrDispGraph_Timer()

@@ -88,7 +88,7 @@ protected:
         if (!g)
             return;
         QPainter p(viewport());
-        const int rh = view_->HeaderRowHeight();
+        const int rh = view_->HeaderRowHeightShown();
         for (const GridHeaderCell& c : GridHeaderCells(*g, 1, g->MaxCols())) {
             int w = 0;
             for (int col = c.col; col < c.col + c.cols; ++col)
@@ -128,7 +128,7 @@ protected:
         if (!g)
             return;
         QPainter p(this);
-        const int rh = view_->HeaderRowHeight();
+        const int rh = view_->HeaderRowHeightShown();
         for (const GridHeaderCell& c : GridHeaderCells(*g, 0, 0))
             paintHeaderCell(p, *this, QRect(0, c.headerRow * rh, width(), c.rows * rh), c.text);
     }
@@ -204,6 +204,12 @@ void GridView::SetGrid(Grid* grid, QAbstractItemModel* rows)
 int GridView::HeaderRowHeight() const
 {
     return fontMetrics().height() + 6;
+}
+
+int GridView::HeaderRowHeightShown() const
+{
+    const int rows = grid_ ? 1 + grid_->ColHeaderRows() : 1;
+    return std::max(1, header_->height() / rows);
 }
 
 void GridView::applyLayoutHints()

@@ -43,8 +43,10 @@ public:
     void SetGrid(Grid* headings, QAbstractItemModel* rows);
     Grid* grid() const { return grid_; }
 
-    // Height of one header row in pixels.
+    // Height of one header row in pixels, as the header asks for it and as
+    // it is shown (a window may hold the header lower).
     int HeaderRowHeight() const;
+    int HeaderRowHeightShown() const;
 
 signals:
     void Click(int col, int row);

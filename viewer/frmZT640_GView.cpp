@@ -95,6 +95,8 @@ private:
     QWidget* quit_;
 };
 
+// The grid's rows and its header rows share its height equally, so the last
+// row shows whole without scrolling.
 void FitRows(GridView* view, int rows, int headerRows)
 {
     const int h = view->height() - 2 * view->frameWidth();
@@ -102,6 +104,8 @@ void FitRows(GridView* view, int rows, int headerRows)
     view->verticalHeader()->setMinimumSectionSize(8);
     view->verticalHeader()->setDefaultSectionSize(rowHeight);
     view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    if (headerRows > 0)
+        view->horizontalHeader()->setFixedHeight(rowHeight * headerRows);
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
@@ -163,9 +167,10 @@ void frmZT640_GView::build()
     sprdMC->setObjectName(QStringLiteral("sprdMC"));
     Place(sprdMC, 120, 120, 3705, 255);
     FitRows(sprdMC, 1, 0);
-    sprdMC->setColumnWidth(0, Pixels(2000));
+    // The name takes what the button and the id leave, so the id shows whole.
     sprdMC->setColumnWidth(1, Pixels(300));
     sprdMC->setColumnWidth(2, Pixels(600));
+    sprdMC->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     connect(sprdMC, &GridView::Click, this, [this](int col, int row) { sprdMC_ButtonClicked(col, row); });
 
     sprdDT_SEGrid = new RangeGrid(this);
@@ -183,7 +188,7 @@ void frmZT640_GView::build()
     sprdCH->setObjectName(QStringLiteral("sprdCH"));
     Place(sprdCH, 5040, 120, 7560, 1605);
     FitRows(sprdCH, kViewerChannels, 1);
-    const int widths[] = {600, 600, 1500, 900, 900, 600, 1200, 700};
+    const int widths[] = {675, 600, 1500, 900, 900, 600, 1200, 700}; // "Enable" whole
     for (int c = 0; c < ChannelTable::kColumns; ++c)
         sprdCH->setColumnWidth(c, Pixels(widths[c]));
     sprdCH->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed

@@ -9,6 +9,7 @@
 
 #include <QHeaderView>
 #include <QStyle>
+#include <algorithm>
 
 using Chart::PixelRect;
 using Chart::Pixels;
@@ -59,9 +60,7 @@ void frmZT640_GView_Data::Form_Load()
 {
     SampleTable::SetupHeadings(headings_);
     sprdDAT->SetGrid(&headings_, &rows_);
-    sprdDAT->setColumnWidth(0, 140);
-    for (int k = 0; k < kViewerChannels; ++k)
-        sprdDAT->setColumnWidth(SampleTable::kColValue1 - 1 + k, 64);
+    FitColumns();
     tmrRefresh.start();
 }
 
@@ -70,6 +69,25 @@ void frmZT640_GView_Data::tmrRefresh_Timer()
     tmrRefresh.stop();
     Hourglass busy;
     rows_.SetRowCount(rows_.Store().SampleCount());
+    FitColumns(); // the row numbers have grown
+}
+
+void frmZT640_GView_Data::FitColumns()
+{
+    // The time column as wide as a time, the six channels share the rest of
+    // the width beside the row numbers and the scroll bar, so all six show
+    // without scrolling sideways whatever the number of rows.
+    const QFontMetrics fm = sprdDAT->fontMetrics();
+    const int timeWidth = fm.horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 12;
+    const int rowNumbers = std::max(sprdDAT->verticalHeader()->sizeHint().width(),
+                                    fm.horizontalAdvance(QString::number(rows_.rowCount())) + 12);
+    sprdDAT->verticalHeader()->setFixedWidth(rowNumbers);
+    const int free = sprdDAT->width() - 2 * sprdDAT->frameWidth() - rowNumbers
+                     - sprdDAT->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, sprdDAT) - timeWidth;
+    const int channelWidth = std::max(fm.horizontalAdvance(QStringLiteral("-0000.0")) + 8, free / kViewerChannels);
+    sprdDAT->setColumnWidth(SampleTable::kColTime - 1, timeWidth);
+    for (int k = 0; k < kViewerChannels; ++k)
+        sprdDAT->setColumnWidth(SampleTable::kColValue1 - 1 + k, channelWidth);
 }
 
 void frmZT640_GView_Data::btnFileConvert_Click()

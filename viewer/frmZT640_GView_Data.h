@@ -35,6 +35,7 @@ public:
 
 private:
     void Form_Load();
+    void FitColumns();
 
     Grid headings_;
     SampleTable::SampleTableModel rows_;

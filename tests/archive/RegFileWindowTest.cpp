@@ -92,7 +92,19 @@ TEST_F(RegFileWindow, OpensOnTheRememberedFolderAndMatchesThePatternInAnyCase)
     EXPECT_TRUE(boxes.calls().empty());
 }
 
-TEST_F(RegFileWindow, FolderChangesAreRememberedAndAMissingFolderFallsBackHome)
+TEST_F(RegFileWindow, TheFirstTimeItOpensOnTheProgramFolderWhereZT640Logs)
+{
+    QFile::remove(folder.file("CFG/Last.FLD"));
+    folder.writeText("ZT640_01_20250314.ZTD", QByteArray());
+    frmZT640_GRegFile w(db);
+    EXPECT_EQ(w.Dir1->Path(), folder.path());
+    EXPECT_EQ(w.File1->Path(), folder.path());
+    w.optFType[1]->setChecked(true);
+    w.optFType_Click();
+    EXPECT_EQ(Listed(*w.File1), QStringList{"ZT640_01_20250314.ZTD"});
+}
+
+TEST_F(RegFileWindow, FolderChangesAreRememberedAndAMissingFolderFallsBackOnTheProgramFolder)
 {
     {
         frmZT640_GRegFile w(db);
@@ -105,7 +117,7 @@ TEST_F(RegFileWindow, FolderChangesAreRememberedAndAMissingFolderFallsBackHome)
     }
     QDir(data + "/sub").removeRecursively();
     frmZT640_GRegFile w(db);
-    EXPECT_EQ(w.Dir1->Path(), QDir::homePath());
+    EXPECT_EQ(w.Dir1->Path(), folder.path());
     // Without the CFG folder the first folder change creates it.
     QDir(folder.file("CFG")).removeRecursively();
     ASSERT_TRUE(w.Dir1->SetPath(data));

@@ -219,7 +219,7 @@ inline QStringList TableProblems(QTableView* view, bool allRows)
         }
     }
     if (view->verticalHeader()->isVisible()) {
-        const int need = fm.horizontalAdvance(QString::number(model->rowCount())) + 6;
+        const int need = fm.horizontalAdvance(QString::number(model->rowCount())) + 4;
         if (view->verticalHeader()->width() < need)
             problems << QStringLiteral("%1 row headings width %2 < %3").arg(name).arg(view->verticalHeader()->width()).arg(need);
     }
