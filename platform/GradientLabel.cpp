@@ -12,6 +12,7 @@ GradientLabel::GradientLabel(const QString& caption, QWidget* parent)
     : QWidget(parent)
     , caption_(caption)
 {
+    EnablePaintedTextAccessibility();
 }
 
 void GradientLabel::SetCaption(const QString& caption)
@@ -20,6 +21,14 @@ void GradientLabel::SetCaption(const QString& caption)
         return;
     caption_ = caption;
     update();
+    PaintedTextsChanged(this);
+}
+
+std::vector<PaintedText> GradientLabel::PaintedTexts() const
+{
+    if (caption_.isEmpty())
+        return {};
+    return {{caption_, rect(), QString()}};
 }
 
 void GradientLabel::SetLeftColor(OleColor c)

@@ -1,10 +1,12 @@
 #pragma once
 #include "platform/Colour.h"
+#include "platform/PaintedText.h"
 
 #include <QWidget>
 
-// A caption on a horizontal gradient from leftcolor to rightcolor.
-class GradientLabel : public QWidget {
+// A caption on a horizontal gradient from leftcolor to rightcolor. It paints
+// the caption itself and tells accessibility so (a static text named by it).
+class GradientLabel : public QWidget, public PaintedTextSource {
     Q_OBJECT
     Q_PROPERTY(uint leftcolor READ LeftColor WRITE SetLeftColor)
     Q_PROPERTY(uint rightcolor READ RightColor WRITE SetRightColor)
@@ -23,6 +25,9 @@ public:
     void SetAlignment(Qt::Alignment a);
 
     QSize sizeHint() const override;
+
+    QAccessible::Role PaintedRole() const override { return QAccessible::StaticText; }
+    std::vector<PaintedText> PaintedTexts() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -23,6 +23,34 @@ QRect PlotRect()
     return PixelRect(kPlotLeft, kPlotTop, kPlotWidth, kPlotHeight);
 }
 
+// Where the texts lie on the panel.
+QRect ScaleLabelRect(const ChartPanel::ChannelElements& ch, int j)
+{
+    const int lineY = kGridStep * (11 - j); // XLine(10 - j)
+    return PanelRectOfPlot(ch.ScaleLeft, lineY - 120, kValueLabelWidth, kValueLabelHeight);
+}
+
+QRect OuterLabelRect(int j)
+{
+    const int lineY = kGridStep * (11 - j);
+    return PanelRectOfPlot(-1080, lineY - 120, kValueLabelWidth, kValueLabelHeight);
+}
+
+QRect NumberLabelRect(const ChartPanel::ChannelElements& ch)
+{
+    return PixelRect(ch.NumberLeft, 0, kChannelLabelWidth, kChannelLabelHeight);
+}
+
+QString NumberLabelText(int channel)
+{
+    return QStringLiteral("CH.%1").arg(channel, 2, 10, QLatin1Char('0'));
+}
+
+QRect TimeLabelRect(int i)
+{
+    return PanelRectOfPlot(kColumnWidth * i - 600, kPlotHeight + 105, kTimeLabelWidth, kTimeLabelHeight);
+}
+
 QFont LabelFont()
 {
     QFont f(QStringLiteral("Sans Serif"));
@@ -37,6 +65,7 @@ ChartPanel::ChartPanel(QWidget* parent)
 {
     setObjectName(QStringLiteral("Picture1"));
     setFixedSize(sizeHint());
+    EnablePaintedTextAccessibility();
     for (int i = 0; i < kTimeLabels; ++i)
         XLabel[size_t(i)] = QString::number(i);
     OuterColour.fill(kBlack);
@@ -99,11 +128,8 @@ void ChartPanel::paint(QPainter& p) const
             p.drawLine(plot.left() + Pixels(ch.TickLeft), y, plot.left() + Pixels(ch.TickLeft + kTickLength) - 1, y);
         }
         p.setPen(ToQColor(ch.Colour));
-        for (int j = 0; j < kScaleLabels; ++j) {
-            const int lineY = kGridStep * (11 - j); // XLine(10 - j)
-            const QRect r = PanelRectOfPlot(ch.ScaleLeft, lineY - 120, kValueLabelWidth, kValueLabelHeight);
-            p.drawText(r, Qt::AlignRight | Qt::AlignVCenter, ch.YLabel[size_t(j)]);
-        }
+        for (int j = 0; j < kScaleLabels; ++j)
+            p.drawText(ScaleLabelRect(ch, j), Qt::AlignRight | Qt::AlignVCenter, ch.YLabel[size_t(j)]);
     }
     for (const ChannelElements& ch : Channel) {
         if (!ch.MarkerShown)
@@ -135,27 +161,61 @@ void ChartPanel::paint(QPainter& p) const
 
     // The panel around the plot: outer scale column, number labels, time labels.
     for (int j = 0; j < kScaleLabels; ++j) {
-        const int lineY = kGridStep * (11 - j);
         p.setPen(ToQColor(OuterColour[size_t(j)]));
-        p.drawText(PanelRectOfPlot(-1080, lineY - 120, kValueLabelWidth, kValueLabelHeight),
-                   Qt::AlignRight | Qt::AlignVCenter, OuterLabel[size_t(j)]);
+        p.drawText(OuterLabelRect(j), Qt::AlignRight | Qt::AlignVCenter, OuterLabel[size_t(j)]);
     }
     for (const ChannelElements& ch : Channel) {
         if (!ch.NumberShown)
             continue;
-        const QRect r = PixelRect(ch.NumberLeft, 0, kChannelLabelWidth, kChannelLabelHeight);
+        const QRect r = NumberLabelRect(ch);
         p.setPen(Qt::black);
         p.setBrush(Qt::NoBrush);
         p.drawRect(r.adjusted(0, 0, -1, -1));
         p.setPen(ToQColor(ch.Colour));
-        const int n = int(&ch - Channel.data()) + 1;
-        p.drawText(r, Qt::AlignCenter, QStringLiteral("CH.%1").arg(n, 2, 10, QLatin1Char('0')));
+        p.drawText(r, Qt::AlignCenter, NumberLabelText(int(&ch - Channel.data()) + 1));
     }
     p.setPen(Qt::black);
-    for (int i = 0; i < kTimeLabels; ++i) {
-        const QRect r = PanelRectOfPlot(kColumnWidth * i - 600, kPlotHeight + 105, kTimeLabelWidth, kTimeLabelHeight);
-        p.drawText(r, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, XLabel[size_t(i)]);
+    for (int i = 0; i < kTimeLabels; ++i)
+        p.drawText(TimeLabelRect(i), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, XLabel[size_t(i)]);
+}
+
+void ChartPanel::Refresh()
+{
+    update();
+    PaintedTextsChanged(this);
+}
+
+std::vector<PaintedText> ChartPanel::PaintedTexts() const
+{
+    // In the order a reader goes through the panel: the channel labels above
+    // the plot, the scales from the left, the time labels below it and the
+    // read-out time. A scale label shows only where it lies on the plot.
+    std::vector<PaintedText> texts;
+    auto add = [&](const QString& text, const QRect& rect, const QString& what) {
+        if (!text.isEmpty() && !rect.isEmpty())
+            texts.push_back({text, rect, what});
+    };
+    for (int n = 1; n <= kViewerChannels; ++n) {
+        const ChannelElements& ch = Channel[size_t(n - 1)];
+        if (ch.NumberShown)
+            add(NumberLabelText(n), NumberLabelRect(ch), QStringLiteral("channel %1 label").arg(n));
     }
+    for (int j = kScaleLabels - 1; j >= 0; --j)
+        add(OuterLabel[size_t(j)], OuterLabelRect(j), QStringLiteral("scale label %1").arg(j));
+    for (int n = 1; n <= kViewerChannels; ++n) {
+        const ChannelElements& ch = Channel[size_t(n - 1)];
+        if (!ch.ScaleShown)
+            continue;
+        for (int j = kScaleLabels - 1; j >= 0; --j)
+            add(ch.YLabel[size_t(j)], ScaleLabelRect(ch, j).intersected(PlotRect()),
+                QStringLiteral("channel %1 scale label %2").arg(n).arg(j));
+    }
+    for (int i = 0; i < kTimeLabels; ++i)
+        add(XLabel[size_t(i)], TimeLabelRect(i), QStringLiteral("time label %1").arg(i));
+    if (CursorShown)
+        add(CursorBoxText, PanelRectOfPlot(CursorBoxLeft, kCursorBoxTop, kTimeLabelWidth, kTimeLabelHeight),
+            QStringLiteral("read-out time"));
+    return texts;
 }
 
 void ChartPanel::mousePressEvent(QMouseEvent* event)

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Colour.h"
+#include "platform/PaintedText.h"
 #include "viewer/ChartGeometry.h"
 #include "viewer/SampleStore.h"
 
@@ -19,7 +20,10 @@
 // The panel only holds and shows these elements: the graph window decides
 // their texts, places and visibility. Positions are in twips, those of the
 // plot's elements relative to the plot's top left corner.
-class ChartPanel : public QWidget {
+//
+// The texts it paints (the channel labels, the scale labels, the time labels
+// and the read-out time) are told to accessibility as its children.
+class ChartPanel : public QWidget, public PaintedTextSource {
     Q_OBJECT
 public:
     explicit ChartPanel(QWidget* parent = nullptr);
@@ -65,12 +69,15 @@ public:
     bool PlotEnabled = true;
 
     // Repaints after the elements above changed.
-    void Refresh() { update(); }
+    void Refresh();
 
     // The whole panel as the screen shows it.
     QImage RenderImage() const;
 
     QSize sizeHint() const override;
+
+    QAccessible::Role PaintedRole() const override { return QAccessible::Chart; }
+    std::vector<PaintedText> PaintedTexts() const override;
 
     // Where a panel pixel lies in plot twips.
     static QPointF PlotTwips(const QPoint& panelPixel);

@@ -3,6 +3,7 @@
 #include "link/DeviceList.h"
 #include "link/ZtProgram.h"
 #include "link/frmZT_Main.h"
+#include "monitor/RowScalePanel.h"
 #include "monitor/frmZT_Mon_Bar.h"
 #include "monitor/frmZT_Mon_Multi.h"
 #include "monitor/frmZT_Mon_Single.h"
@@ -12,8 +13,10 @@
 #include "platform/MyLabel.h"
 #include "platform/XProgressBar.h"
 #include "tests/support/CommaLocale.h"
+#include "tests/support/LayoutCheck.h"
 #include "tests/support/TestSupport.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QDateTime>
 #include <QFile>
@@ -489,3 +492,78 @@ TEST(SingleWindows, MainWindowOpensEachModally)
 }
 
 } // namespace
+
+// The trend window's markers never cover its scale labels, and the values
+// the text window paints are read by screen readers.
+TEST(TrendWindowReadability, MarkersPassBehindTheScaleLabelsAndStillShow)
+{
+    // Every channel -200.0 .. 1370.0 in colours 0-5 of the palette, its
+    // marker at one of its labels: the top, near the middle, the bottom, on
+    // the middle, just below the top, just above the bottom.
+    Rig rig;
+    const char* values[] = {"1370", "600", "-200", "585", "1355", "-185"};
+    for (int ch = 1; ch <= 6; ++ch) {
+        rig.Range(ch, "1", "1370", "-200");
+        rig.Cache(MonitorRow::COLOR, ch, QString::number(ch - 1));
+        rig.Value(ch, QString::fromLatin1(values[ch - 1]));
+    }
+    frmZT_Mon_Single w(*rig.prog);
+    w.tmrDispGraph_Timer();
+    w.show();
+    QApplication::processEvents();
+
+    for (int ch = 0; ch < 6; ++ch) {
+        RowScalePanel* panel = w.picRowScale[size_t(ch)];
+        const QImage shot = panel->grab().toImage();
+        const QRgb marker = ToQColor(PaletteColor(ch)).rgb();
+        ASSERT_EQ(ToQColor(panel->Bar().fill).rgb(), marker);
+        std::vector<QLabel*> labels{w.lblRowScale_Max[size_t(ch)], w.lblRowScale_Mid[size_t(ch)],
+                                    w.lblRowScale_Min[size_t(ch)]};
+        for (QLabel* l : labels) {
+            ASSERT_FALSE(l->text().isEmpty());
+            // The text whole inside the panel, its label clear of the others.
+            EXPECT_TRUE(panel->rect().contains(l->geometry())) << ch << " " << l->text().toStdString();
+            EXPECT_GE(l->width(), l->minimumSizeHint().width()) << ch << " " << l->text().toStdString();
+            for (QLabel* other : labels) {
+                if (other != l) {
+                    EXPECT_FALSE(l->geometry().intersects(other->geometry())) << ch;
+                }
+            }
+            // No pixel of the marker inside the label: its text reads whole.
+            int covered = 0;
+            for (int y = l->y(); y < l->y() + l->height(); ++y)
+                for (int x = l->x(); x < l->x() + l->width(); ++x)
+                    covered += shot.pixel(x, y) == marker ? 1 : 0;
+            EXPECT_EQ(covered, 0) << "channel " << ch + 1 << " label " << l->text().toStdString();
+        }
+        // The marker still shows beside the label it passes.
+        int shown = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                shown += shot.pixel(x, y) == marker ? 1 : 0;
+        EXPECT_GE(shown, 20) << "channel " << ch + 1;
+    }
+    EXPECT_TRUE(ContrastProblems(w.picRowScale[0]).isEmpty()) << ContrastProblems(w.picRowScale[0]).join('\n').toStdString();
+}
+
+TEST(TextWindowReadability, ScreenReadersReadTheBigValues)
+{
+    Rig rig;
+    rig.Range(1, "1", "1370", "-200");
+    rig.Range(2, "1", "1370", "-200");
+    rig.Value(1, "585.04");
+    rig.Value(2, "-12.5");
+    frmZT_Mon_Text w(*rig.prog);
+    w.tmrDispGraph_Timer();
+    w.show();
+    for (int ch : {0, 1}) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w.lblPV[size_t(ch)]);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->role(), QAccessible::StaticText);
+        EXPECT_EQ(a->text(QAccessible::Name), w.lblPV[size_t(ch)]->Caption());
+    }
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(w.lblPV[0])->text(QAccessible::Name), QStringLiteral("585.0"));
+    rig.Value(1, "586");
+    w.tmrDispGraph_Timer();
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(w.lblPV[0])->text(QAccessible::Name), QStringLiteral("586.0"));
+}

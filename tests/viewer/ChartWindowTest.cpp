@@ -4,8 +4,11 @@
 #include "tests/viewer/PixelCount.h"
 #include "tests/viewer/ViewerTestSupport.h"
 
+#include <QAccessible>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 
@@ -269,4 +272,47 @@ TEST_F(Chart_, DeepZoomOnSamplesDaysApartDrawsTheClippedSegment)
     w->PlotMouseUp(6615, 100);
     EXPECT_EQ(w->Zoom.ZoomLevel, 2);
     EXPECT_FALSE(w->Picture1->BandShown);
+}
+
+// What the chart paints is what accessibility reads: every label as a child
+// named by its text, in the panel, and the read-out time once the cursor is
+// placed.
+TEST_F(Chart_, ScreenReadersReadTheChartsPaintedTexts)
+{
+    folder.AddSeries(file, QStringLiteral("2010-06-15 10:00:00"), 61, 60, [](int i, int) { return N(i); });
+    ViewerWindow w;
+    Load(w, QStringLiteral("2010-06-15 10:00:00"), QStringLiteral("2010-06-15 11:00:00"));
+    w->show();
+    QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(w->Picture1);
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->role(), QAccessible::Chart);
+    auto children = [&] {
+        std::map<QString, QString> byDescription;
+        const QRect panel = chart->rect();
+        for (int i = 0; i < chart->childCount(); ++i) {
+            QAccessibleInterface* c = chart->child(i);
+            EXPECT_EQ(c->role(), QAccessible::StaticText);
+            EXPECT_EQ(c->parent(), chart);
+            EXPECT_EQ(chart->indexOfChild(c), i);
+            EXPECT_TRUE(panel.contains(c->rect())) << c->text(QAccessible::Description).toStdString();
+            byDescription[c->text(QAccessible::Description)] = c->text(QAccessible::Name);
+        }
+        return byDescription;
+    };
+    std::map<QString, QString> texts = children();
+    EXPECT_EQ(texts["channel 1 label"], QStringLiteral("CH.01"));
+    EXPECT_EQ(texts["channel 6 label"], QStringLiteral("CH.06"));
+    EXPECT_EQ(texts["channel 2 scale label 10"], w->Picture1->Channel[1].YLabel[10]);
+    EXPECT_EQ(texts["channel 2 scale label 10"], QStringLiteral("100.0"));
+    EXPECT_EQ(texts["time label 0"], w->Picture1->XLabel[0]);
+    EXPECT_EQ(texts["time label 10"], w->Picture1->XLabel[10]);
+    EXPECT_EQ(texts.count("read-out time"), 0u);
+
+    // A hidden scale leaves; the read-out time comes with the cursor.
+    w->lblCH_No_Click(1); // channel 2's number label
+    w->PlaceReadOutCursor(30);
+    texts = children();
+    EXPECT_EQ(texts.count("channel 2 scale label 10"), 0u);
+    EXPECT_EQ(texts["read-out time"], w->Picture1->CursorBoxText);
+    EXPECT_FALSE(w->Picture1->CursorBoxText.isEmpty());
 }
