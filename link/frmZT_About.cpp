@@ -1,7 +1,11 @@
 #include "link/frmZT_About.h"
 
+#include "platform/ProgramFolder.h"
+
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -19,7 +23,11 @@ QString ZT640ProductText()
     return QStringLiteral("ZT640 ") + ZT640VersionText();
 }
 
-const QString frmZT_About::kHomePage = QStringLiteral("https://www.example.com/zt640");
+QString frmZT_About::ReadmePath()
+{
+    const QString path = ProgramPath(QStringLiteral("README.md"));
+    return QFileInfo(path).isFile() ? QDir::toNativeSeparators(path) : QString();
+}
 
 frmZT_About::frmZT_About(QWidget* parent)
     : QDialog(parent)
@@ -28,7 +36,10 @@ frmZT_About::frmZT_About(QWidget* parent)
     setWindowTitle(QStringLiteral("About"));
     setModal(true);
 
-    OpenAddress = [](const QString& address) { QDesktopServices::openUrl(QUrl::fromUserInput(address)); };
+    OpenAddress = [](const QString& address) {
+        QDesktopServices::openUrl(QFileInfo(address).isAbsolute() ? QUrl::fromLocalFile(address)
+                                                                   : QUrl::fromUserInput(address));
+    };
 
     picLogo = new QLabel(this);
     picLogo->setObjectName(QStringLiteral("picLogo"));
@@ -41,9 +52,14 @@ frmZT_About::frmZT_About(QWidget* parent)
     f.setPointSizeF(f.pointSizeF() * 1.4);
     lblProduct->setFont(f);
 
+    // The programs' own description: the README that comes with them, shown
+    // by its path and opened by a click. Without one the label stays empty.
     lblHomePage = new QLabel(this);
     lblHomePage->setObjectName(QStringLiteral("lblHomePage"));
-    lblHomePage->setText(kHomePage);
+    lblHomePage->setTextFormat(Qt::PlainText);
+    lblHomePage->setText(ReadmePath());
+    lblHomePage->setVisible(!lblHomePage->text().isEmpty());
+    lblHomePage->setToolTip(QStringLiteral("Open the README of the programs"));
     lblHomePage->setCursor(Qt::PointingHandCursor);
     lblHomePage->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
     lblHomePage->installEventFilter(this);
@@ -79,8 +95,8 @@ bool frmZT_About::eventFilter(QObject* watched, QEvent* event)
 
 void frmZT_About::lblHomePage_Click()
 {
-    // The caption is the address, so what is shown is what opens.
-    if (OpenAddress)
+    // The caption is the file, so what is shown is what opens.
+    if (OpenAddress && !lblHomePage->text().isEmpty())
         OpenAddress(lblHomePage->text());
 }
 

@@ -15,13 +15,14 @@ QString ZT640ProductText();
 class frmZT_About : public QDialog {
     Q_OBJECT
 public:
-    // The maker's web site shown in lblHomePage.
-    static const QString kHomePage;
+    // The README beside the programs, which lblHomePage shows and opens;
+    // empty when there is none.
+    static QString ReadmePath();
 
     explicit frmZT_About(QWidget* parent = nullptr);
 
-    // Opens the web address directly with the desktop, no fall-back and
-    // nothing reported. Tests replace it.
+    // Opens the label's file (or address) directly with the desktop, no
+    // fall-back and nothing reported. Tests replace it.
     std::function<void(const QString& address)> OpenAddress;
 
     QLabel* picLogo = nullptr;

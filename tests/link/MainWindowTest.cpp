@@ -555,22 +555,45 @@ TEST(MainWindowDialogs, ItemsShowTheirWindowsModally)
 
 TEST(MainWindowDialogs, AboutBox)
 {
+    TempProgramFolder folder;
+    folder.writeText("README.md", "# ZT640 PC software\n");
     frmZT_About about;
     EXPECT_EQ(about.windowTitle(), "About");
     EXPECT_EQ(about.lblProduct->text(), QString("ZT640 ") + ZT640VersionText());
     EXPECT_EQ(about.btnClose->text(), "&Close");
-    EXPECT_FALSE(about.lblHomePage->text().isEmpty());
+    // The README beside the programs, shown by its path, opens on a click.
+    EXPECT_EQ(about.lblHomePage->text(), folder.file("README.md"));
 
     std::vector<QString> opened;
     about.OpenAddress = [&](const QString& a) { opened.push_back(a); };
+    about.show();
     QTest::mouseClick(about.lblHomePage, Qt::LeftButton);
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0], about.lblHomePage->text());
+    EXPECT_EQ(opened[0], folder.file("README.md"));
 
-    about.show();
     QTest::mouseClick(about.btnClose, Qt::LeftButton);
     EXPECT_FALSE(about.isVisible());
     EXPECT_EQ(about.result(), QDialog::Accepted);
+}
+
+TEST(MainWindowDialogs, TheBuildPutsTheReadmeBesideThePrograms)
+{
+    // No folder set: the folder of the executables, where the build puts
+    // the programs (and these tests).
+    EXPECT_EQ(frmZT_About::ReadmePath(), QCoreApplication::applicationDirPath() + "/README.md");
+}
+
+TEST(MainWindowDialogs, AboutBoxWithoutAReadmeShowsAndOpensNothing)
+{
+    TempProgramFolder folder;
+    frmZT_About about;
+    about.show();
+    EXPECT_TRUE(about.lblHomePage->text().isEmpty());
+    EXPECT_FALSE(about.lblHomePage->isVisible());
+    std::vector<QString> opened;
+    about.OpenAddress = [&](const QString& a) { opened.push_back(a); };
+    about.lblHomePage_Click();
+    EXPECT_TRUE(opened.empty());
 }
 
 // ---------------------------------------------------------------------------
