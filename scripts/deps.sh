@@ -3,8 +3,10 @@
 # Nothing is asked of anybody when they all are: the package manager runs
 # (through sudo for a normal user) only for packages that are truly missing.
 set -euo pipefail
+# fonts-nanum: a font with Hangul, for the programs' Korean texts (a fresh
+# desktop has none, and they would show as empty boxes).
 pkgs=(build-essential cmake pkg-config qt6-base-dev qt6-serialport-dev
-      libgtest-dev libsqlite3-dev libusb-1.0-0-dev locales)
+      libgtest-dev libsqlite3-dev libusb-1.0-0-dev locales fonts-nanum)
 missing=()
 for p in "${pkgs[@]}"; do
   state=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)

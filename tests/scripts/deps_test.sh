@@ -59,6 +59,12 @@ grep -qx 'apt-get install -y -qq cmake locales' "$CALLS" || fail "install not of
 deps >/dev/null
 [ ! -s "$CALLS" ] || fail "second run called the package manager: $(cat "$CALLS")"
 
+# The font for the Korean texts is one of the packages.
+printf 'fonts-nanum\n' >"$MISSING"
+: >"$CALLS"
+deps >/dev/null
+grep -qx 'apt-get install -y -qq fonts-nanum' "$CALLS" || fail "the Hangul font is not installed: $(cat "$CALLS")"
+
 # As root: no sudo.
 FAKE_UID=0
 echo cmake >"$MISSING"
