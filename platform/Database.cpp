@@ -25,7 +25,10 @@ void Database::setError(int number, const QString& description, const QString& s
 bool Database::openHandle(const QString& path, int flags)
 {
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags | SQLITE_OPEN_EXRESCODE, nullptr);
+    // A connection serves one thread (a reader on another thread opens its
+    // own): the engine's lock around every call is left out.
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                                   flags | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const char* msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         setError(rc, QString::fromUtf8(msg) + QStringLiteral(": ") + path, QString());

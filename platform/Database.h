@@ -10,7 +10,8 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 // A small layer over the SQLite C API: one database file per connection,
-// prepared statements with bound values, rows read by column position.
+// prepared statements with bound values, rows read by column position. A
+// connection, and its statements, belong to one thread at a time.
 //
 // Opening never creates a file, and every database stays in the rollback
 // journal mode: a closed database is one file that can be copied or moved

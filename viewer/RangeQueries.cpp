@@ -6,8 +6,12 @@
 #include "platform/NumberText.h"
 #include "viewer/ChartGeometry.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <numeric>
 #include <sqlite3.h>
 
 namespace ViewerSql {
@@ -33,9 +37,13 @@ const char* const ChannelInfo =
     "(SELECT MAX(SDT) FROM File_Info WHERE MC_ID = ? AND SDT BETWEEN ? AND ?)) "
     "ORDER BY CH_NO, F_ID";
 const char* const ReadOutTime = LastTime;
-const char* const Samples = "SELECT A.PDT, A.VD01, A.VD02, A.VD03, A.VD04, A.VD05, A.VD06 "
-                            "FROM CH_Data A, File_Info B "
-                            "WHERE A.F_ID = B.F_ID AND B.MC_ID = ? AND A.PDT BETWEEN ? AND ? ORDER BY A.PDT";
+#define ZT_SAMPLE_ROWS                                                                                                 \
+    "SELECT A.PDT, A.VD01, A.VD02, A.VD03, A.VD04, A.VD05, A.VD06 "                                                    \
+    "FROM CH_Data A, File_Info B "                                                                                     \
+    "WHERE A.F_ID = B.F_ID AND B.MC_ID = ? AND A.PDT BETWEEN ? AND ?"
+const char* const Samples = ZT_SAMPLE_ROWS " ORDER BY A.PDT";
+const char* const SamplesAsStored = ZT_SAMPLE_ROWS;
+#undef ZT_SAMPLE_ROWS
 } // namespace ViewerSql
 
 double LeadingNumberOfBytes(const char* text, int length)
@@ -223,35 +231,151 @@ bool QueryReadOutTime(MdlADO& db, const QString& mcId, double S, double T, std::
     return OneTime(db, ViewerSql::ReadOutTime, mcId, S, T, found);
 }
 
-bool QuerySamples(MdlADO& db, const QString& mcId, double start, double end, SampleStore& store, bool* started,
-                  const std::function<void()>& progress)
+namespace {
+
+// The steps of a statement's plan, as the engine describes them, in order;
+// nothing when it cannot say.
+std::optional<std::vector<QString>> PlanOf(Database& db, const char* sql)
 {
-    Hourglass busy;
+    Statement q(db, QStringLiteral("EXPLAIN QUERY PLAN ") + QString::fromUtf8(sql));
+    std::vector<QString> steps;
+    Statement::StepResult r = q.IsValid() ? q.Step() : Statement::Error;
+    for (; r == Statement::Row; r = q.Step())
+        steps.push_back(q.ColumnText(3));
+    if (r != Statement::Done)
+        return std::nullopt;
+    return steps;
+}
+
+// Puts the store's samples in time order, samples of equal times in the
+// order they have (a stable sort). The rows arrive in runs already in order
+// (a file's rows, or several files' one after the other), so the runs are
+// merged pairwise.
+void SortByTime(SampleStore& s)
+{
+    const size_t n = s.SampleTime.size();
+    const double* t = s.SampleTime.data();
+    std::vector<size_t> ends; // where each run in time order ends
+    for (size_t i = 1; i <= n; ++i)
+        if (i == n || t[i] < t[i - 1])
+            ends.push_back(i);
+    if (ends.size() <= 1)
+        return;
+    std::vector<uint32_t> order(n);
+    std::vector<uint32_t> merged(n);
+    std::iota(order.begin(), order.end(), 0u);
+    const auto earlier = [t](uint32_t a, uint32_t b) { return t[a] < t[b]; };
+    while (ends.size() > 1) {
+        std::vector<size_t> joined;
+        size_t begin = 0;
+        for (size_t r = 0; r < ends.size(); r += 2) {
+            const size_t middle = ends[r];
+            const size_t end = r + 1 < ends.size() ? ends[r + 1] : middle;
+            // std::merge takes equal samples from the first run first.
+            std::merge(order.begin() + ptrdiff_t(begin), order.begin() + ptrdiff_t(middle),
+                       order.begin() + ptrdiff_t(middle), order.begin() + ptrdiff_t(end),
+                       merged.begin() + ptrdiff_t(begin), earlier);
+            joined.push_back(end);
+            begin = end;
+        }
+        order.swap(merged);
+        ends.swap(joined);
+    }
+    std::vector<double> column(n);
+    auto reorder = [&](std::vector<double>& v) {
+        for (size_t i = 0; i < n; ++i)
+            column[i] = v[order[i]];
+        v.swap(column);
+    };
+    reorder(s.SampleTime);
+    for (int ch = 1; ch <= kViewerChannels; ++ch)
+        reorder(s.SampleValue(ch));
+}
+
+} // namespace
+
+bool SamplesReadWithoutSort(Database& db)
+{
+    // The sorting statement reads its rows with the very loops (tables,
+    // indexes, nesting) that the statement without the sort runs, and then
+    // sorts them, keeping rows of equal times in the order it read them
+    // (the engine's sorter keeps that order). The same rows read in that
+    // same order and put in time order by a sort that keeps that order too
+    // end up exactly where the sorting statement puts them.
+    std::optional<std::vector<QString>> sorted = PlanOf(db, ViewerSql::Samples);
+    const std::optional<std::vector<QString>> asStored = PlanOf(db, ViewerSql::SamplesAsStored);
+    if (!sorted || !asStored)
+        return false;
+    if (!sorted->empty() && sorted->back() == QLatin1String("USE TEMP B-TREE FOR ORDER BY"))
+        sorted->pop_back();
+    return *sorted == *asStored;
+}
+
+bool ReadSamples(Database& db, const DbValue& mcId, double start, double end, SampleStore& store, bool* started,
+                 DbError* error, const std::function<void()>& progress)
+{
     if (started)
         *started = false;
+    const bool asStored = SamplesReadWithoutSort(db);
+    Statement q(db, QString::fromUtf8(asStored ? ViewerSql::SamplesAsStored : ViewerSql::Samples));
+    const bool bound = q.IsValid() && q.Bind(1, mcId) && q.Bind(2, start - kHalfSecond) && q.Bind(3, end + kHalfSecond);
     // The store is refilled in place at the statement's first answer: the
     // arrays of the last load take the new rows without being made anew.
+    // Read without the sort, a time stays as stored until the rows are in
+    // order.
     bool answered = false;
+    bool inOrder = true;
+    double previous = -std::numeric_limits<double>::infinity();
     std::array<double, kViewerChannels> values;
-    const bool ok = RunQuery(db, ViewerSql::Samples, {IdValue(mcId), start - kHalfSecond, end + kHalfSecond},
-                             [&](const Statement& row) {
-                                 if (!answered) {
-                                     answered = true;
-                                     store.Clear();
-                                 }
-                                 sqlite3_stmt* q = row.Handle();
-                                 for (int k = 0; k < kViewerChannels; ++k)
-                                     values[size_t(k)] = value(q, k + 1);
-                                 store.Append(WholeSecond(day(q, 0)), values);
-                                 if (progress && (store.SampleCount() & 0xFFFF) == 0)
-                                     progress();
-                             });
+    sqlite3_stmt* row = q.Handle();
+    Statement::StepResult r = bound ? q.Step() : Statement::Error;
+    for (; r == Statement::Row; r = q.Step()) {
+        if (!answered) {
+            answered = true;
+            store.Clear();
+        }
+        const double time = day(row, 0);
+        inOrder = inOrder && time >= previous;
+        previous = time;
+        for (int k = 0; k < kViewerChannels; ++k)
+            values[size_t(k)] = value(row, k + 1);
+        store.Append(asStored ? time : WholeSecond(time), values);
+        if (progress && (store.SampleCount() & 0xFFFF) == 0)
+            progress();
+    }
+    const bool ok = r == Statement::Done;
+    if (!ok && error)
+        *error = db.LastError();
     if (!ok && !answered)
         return false; // failed before its first answer: the store stays
     if (started)
         *started = true;
     if (!answered)
         store.Clear();
+    if (asStored) {
+        if (!inOrder)
+            SortByTime(store);
+        for (double& t : store.SampleTime)
+            t = WholeSecond(t);
+    }
     store.Trim();
+    return ok;
+}
+
+bool QuerySamples(MdlADO& db, const QString& mcId, double start, double end, SampleStore& store, bool* started,
+                  const std::function<void()>& progress)
+{
+    Hourglass busy;
+    if (started)
+        *started = false;
+    if (!db.IsOpen()) {
+        db.ReportError(
+            DbError{SQLITE_MISUSE, QStringLiteral("The database is not open."), QString::fromUtf8(ViewerSql::Samples)});
+        return false;
+    }
+    DbError error;
+    const bool ok = ReadSamples(db.Connection(), IdValue(mcId), start, end, store, started, &error, progress);
+    if (!ok)
+        db.ReportError(error);
     return ok;
 }

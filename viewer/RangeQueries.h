@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/Database.h"
 #include "viewer/SampleStore.h"
 
 #include <QString>
@@ -55,6 +56,17 @@ bool QueryReadOutTime(MdlADO& db, const QString& mcId, double S, double T, std::
 // fails later leaves the rows read before the failure.
 bool QuerySamples(MdlADO& db, const QString& mcId, double start, double end, SampleStore& store,
                   bool* started = nullptr, const std::function<void()>& progress = {});
+// The same over a connection alone (one that a reader of its own may hold):
+// the device's id as bound, nothing shown; a failure's report in *error.
+bool ReadSamples(Database& db, const DbValue& mcId, double start, double end, SampleStore& store, bool* started,
+                 DbError* error, const std::function<void()>& progress = {});
+// Whether ReadSamples reads the rows without the statement's sort and puts
+// them in order itself, which gives the very order the sort gives. In the
+// archive's tables the rows come file after file, each file's in time
+// order: only files that overlap need putting in order. A database whose
+// tables make the engine read otherwise (a chosen backup of any make) is
+// read with the sort.
+bool SamplesReadWithoutSort(Database& db);
 
 // The statement texts, for the error report and the tests.
 namespace ViewerSql {
@@ -64,6 +76,8 @@ extern const char* const DeviceRange;
 extern const char* const ChannelInfo;
 extern const char* const ReadOutTime;
 extern const char* const Samples;
+// Samples without its sort: the rows in the order its loops read them.
+extern const char* const SamplesAsStored;
 }
 
 // The leading number of a field's bytes: blanks, a sign, digits with at most

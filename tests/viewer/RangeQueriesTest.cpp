@@ -1,6 +1,7 @@
 #include "viewer/RangeQueries.h"
 
 #include "tests/viewer/ViewerTestSupport.h"
+#include "viewer/ChartGeometry.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,96 @@ TEST_F(Queries, DuplicateTimesAreKeptInTheOrderTheDatabaseGives)
     EXPECT_EQ(store.SampleValue1[3], 4);
     EXPECT_EQ(store.SampleValue1[1] + store.SampleValue1[2], 5);
     EXPECT_EQ(store.FirstOfSecond(store.SampleTime[2]), 1);
+}
+
+TEST_F(Queries, OverlappingFilesGiveTheStoreTheSortingStatementGives)
+{
+    // Four files of the device whose times overlap: two starting together,
+    // one registered as starting earlier and one later than its samples.
+    // Times equal to the second in three files at once; times a fraction
+    // apart that show as the same second; another device's file at the same
+    // times. Enough rows for the engine's sort to work in several parts.
+    const qint64 b = folder.AddFile(device, QStringLiteral("B.ZTD"), QStringLiteral("2010-06-15 10:00:00"),
+                                    QStringLiteral("2010-06-16 04:00:00"));
+    const qint64 c = folder.AddFile(device, QStringLiteral("C.ZTD"), QStringLiteral("2010-06-15 09:00:00"),
+                                    QStringLiteral("2010-06-16 04:00:00"));
+    const qint64 e = folder.AddFile(device, QStringLiteral("E.ZTD"), QStringLiteral("2010-06-15 11:00:00"),
+                                    QStringLiteral("2010-06-16 04:00:00"));
+    const qint64 other = folder.AddFile(folder.AddDevice(QStringLiteral("Other")), QStringLiteral("O.ZTD"),
+                                        QStringLiteral("2010-06-15 10:00:00"), QStringLiteral("2010-06-16 04:00:00"));
+    struct Series {
+        qint64 fId;
+        int count;
+        double step;   // seconds
+        double offset; // seconds from 10:00:00
+    };
+    const Series series[] = {{file, 28000, 2, 0}, {b, 20000, 3, 0}, {c, 12000, 5, 1.7}, {c, 2000, 7, 0.3},
+                             {e, 10000, 6, 0}, {other, 3000, 2, 0}};
+    const double t0 = Day("2010-06-15 10:00:00");
+    // A row's values follow from its tag (file and number): VD01 the tag,
+    // VD02 the tag and a half, VD03 minus the tag or empty, VD04 12.25 or
+    // NULL, VD05 a number with an exponent, VD06 blanks.
+    auto tagOf = [](qint64 fId, int i) { return double(fId * 100000 + i); };
+    ASSERT_TRUE(folder.db().Begin());
+    {
+        Statement q(folder.db(), QStringLiteral("INSERT INTO CH_Data (F_ID, PDT, VD01, VD02, VD03, VD04, VD05, VD06) "
+                                                "VALUES (?, ?, ?, ?, ?, ?, '1e3', '   ')"));
+        int part = 0;
+        for (const Series& s : series) {
+            for (int j = 0; j < s.count; ++j) {
+                const int i = part * 30000 + j;
+                const double tag = tagOf(s.fId, i);
+                q.BindInt(1, s.fId);
+                q.BindDouble(2, t0 + (s.offset + j * s.step) / 86400.0);
+                q.BindText(3, QString::number(tag, 'f', 0));
+                q.BindText(4, QString::number(tag, 'f', 0) + QStringLiteral(".5"));
+                q.BindText(5, i % 7 == 0 ? QString() : QStringLiteral("-") + QString::number(tag, 'f', 0));
+                if (i % 11 == 0)
+                    q.BindNull(6);
+                else
+                    q.BindText(6, QStringLiteral(" 12.25 "));
+                ASSERT_EQ(q.Step(), Statement::Done);
+                q.Reset();
+            }
+            part = s.fId == c ? part + 1 : 0;
+        }
+    }
+    ASSERT_TRUE(folder.db().Commit());
+    ASSERT_TRUE(SamplesReadWithoutSort(db.Connection()));
+
+    const double start = Day("2010-06-15 10:00:09");
+    const double end = Day("2010-06-15 18:00:00");
+    // What the sorting statement gives: the tags and times in its order.
+    std::vector<double> tags, times;
+    {
+        Statement q(folder.db(), QString::fromLatin1(ViewerSql::Samples));
+        q.BindInt(1, device);
+        q.BindDouble(2, start - 0.5 / 86400);
+        q.BindDouble(3, end + 0.5 / 86400);
+        while (q.Step() == Statement::Row) {
+            times.push_back(q.ColumnDouble(0));
+            tags.push_back(q.ColumnDouble(1));
+        }
+    }
+    size_t tiesOfThree = 0;
+    for (size_t i = 2; i < times.size(); ++i)
+        tiesOfThree += times[i - 2] == times[i];
+    ASSERT_GT(tiesOfThree, 100u);
+
+    SampleStore store;
+    store.Append(1.0, {1, 2, 3, 4, 5, 6}); // a former load, refilled
+    ASSERT_TRUE(QuerySamples(db, Id(), start, end, store));
+    ASSERT_EQ(store.SampleCount(), int(tags.size()));
+    for (size_t r = 0; r < tags.size(); ++r) {
+        const double tag = tags[r];
+        const int i = int(std::fmod(tag, 100000.0));
+        const double expected[6] = {tag, tag + 0.5, i % 7 == 0 ? NO_VALUE : -tag, i % 11 == 0 ? NO_VALUE : 12.25,
+                                    1000, NO_VALUE};
+        ASSERT_EQ(store.SampleTime[r], Chart::RoundEven(times[r] * 86400.0) / 86400.0) << r;
+        for (int ch = 1; ch <= kViewerChannels; ++ch)
+            ASSERT_EQ(store.SampleValue(ch)[r], expected[ch - 1]) << r << " channel " << ch;
+    }
+    EXPECT_TRUE(boxes.calls().empty());
 }
 
 TEST_F(Queries, FirstLastAndDeviceRangeIncludeBothBoundsAndAnEmptyRangeReadsDayZero)
