@@ -5,6 +5,7 @@
 #include "platform/NumberText.h"
 
 #include <QBrush>
+#include <QTimer>
 #include <algorithm>
 #include <bit>
 #include <climits>
@@ -346,16 +347,119 @@ char* RecordLineWriter::Put(const char* record, char* p)
 
 // ---- The record model ----------------------------------------------------------
 
+namespace {
+
+constexpr qint64 kBlock = LogDataReader::kBlockRecords;
+// Blocks read at each turn of the background reading: about 4 MB, a few
+// milliseconds, so the window answers its input meanwhile.
+constexpr int kBlocksEachTurn = 16;
+
+} // namespace
+
 FileViewRecords::FileViewRecords(QObject* parent)
     : QAbstractTableModel(parent)
+    , filling_(new QTimer(this))
 {
+    filling_->setInterval(0);
+    connect(filling_, &QTimer::timeout, this, &FileViewRecords::readSomeBlocks);
 }
+
+FileViewRecords::~FileViewRecords() = default;
 
 const char* FileViewRecords::Record(int row) const
 {
     if (row < 1 || row > rows_)
         return nullptr;
-    return records_.constData() + qsizetype(row - 1) * LOG_RECORD_SIZE;
+    if (reader_ && !blockRead_[size_t((row - 1) / kBlock)] && !readBlock((row - 1) / kBlock))
+        return nullptr;
+    return records_.Data() + qsizetype(row - 1) * LOG_RECORD_SIZE;
+}
+
+bool FileViewRecords::readBlock(qint64 block) const
+{
+    if (!failure_.isEmpty())
+        return false; // the rows are about to go
+    const qint64 first = block * kBlock;
+    const qint64 count = std::min<qint64>(kBlock, rows_ - first);
+    QString why;
+    if (!reader_->SeekRecord(first, &why) || reader_->ReadRaw(records_.Data() + first * LOG_RECORD_SIZE, count, &why)
+                                                 != count) {
+        failure_ = why.isEmpty() ? QStringLiteral("Cannot read %1.").arg(reader_->Path()) : why;
+        // The rows go once the view is done with what it is doing (this may
+        // be its painting).
+        QTimer::singleShot(0, const_cast<FileViewRecords*>(this), &FileViewRecords::dropRows);
+        return false;
+    }
+    blockRead_[size_t(block)] = true;
+    if (--blocksLeft_ == 0)
+        reader_.reset(); // every record is in: the file is closed
+    return true;
+}
+
+void FileViewRecords::readSomeBlocks()
+{
+    for (int i = 0; i < kBlocksEachTurn && reader_ && failure_.isEmpty(); ++nextBlock_) {
+        if (blockRead_[size_t(nextBlock_)])
+            continue;
+        readBlock(nextBlock_);
+        ++i;
+    }
+    if (!reader_ || !failure_.isEmpty())
+        filling_->stop();
+}
+
+bool FileViewRecords::ReadAll()
+{
+    while (reader_ && failure_.isEmpty())
+        readSomeBlocks();
+    if (failure_.isEmpty())
+        return true;
+    dropRows();
+    return false;
+}
+
+void FileViewRecords::dropRows()
+{
+    if (failure_.isEmpty())
+        return; // gone already
+    const QString why = failure_;
+    Clear();
+    emit ReadFailed(why);
+}
+
+bool FileViewRecords::ShowRecords(std::unique_ptr<LogDataReader> reader, qint64 count, QString* error)
+{
+    // A view shows at most INT_MAX rows.
+    count = std::min<qint64>(count, INT_MAX);
+    if (!reader || count <= 0)
+        return true;
+    LargeBuffer records;
+    try {
+        // Room for every record; its pages are taken as the blocks come in.
+        records = LargeBuffer(size_t(count) * LOG_RECORD_SIZE);
+    } catch (const std::bad_alloc&) {
+        if (error)
+            *error = QStringLiteral("%1: not enough memory for %2 records.").arg(reader->Path()).arg(count);
+        return false;
+    }
+    const qint64 first = std::min(kBlock, count);
+    if (!reader->SeekRecord(0, error) || reader->ReadRaw(records.Data(), first, error) != first)
+        return false;
+    const qint64 blocks = (count + kBlock - 1) / kBlock;
+    beginResetModel();
+    filling_->stop();
+    records_ = std::move(records);
+    rows_ = int(count);
+    blockRead_.assign(size_t(blocks), false);
+    blockRead_[0] = true;
+    blocksLeft_ = blocks - 1;
+    nextBlock_ = 1;
+    failure_.clear();
+    reader_ = blocksLeft_ > 0 ? std::move(reader) : nullptr;
+    endResetModel();
+    if (reader_)
+        filling_->start();
+    return true;
 }
 
 QString FileViewRecords::Text(int row, int col) const
@@ -372,17 +476,20 @@ std::optional<OleColor> FileViewRecords::BackColor(int row, int col) const
 
 void FileViewRecords::AddRecordRows(QByteArray records)
 {
+    if (!ReadAll())
+        return;
     // A view shows at most INT_MAX rows.
     const qsizetype room = qsizetype(INT_MAX - rows_);
     const qsizetype whole = std::min(records.size() / LOG_RECORD_SIZE, room);
     if (whole <= 0)
         return;
-    records.truncate(whole * LOG_RECORD_SIZE);
+    const size_t before = size_t(rows_) * LOG_RECORD_SIZE;
+    LargeBuffer all(before + size_t(whole) * LOG_RECORD_SIZE);
+    if (before > 0)
+        std::memcpy(all.Data(), records_.Data(), before);
+    std::memcpy(all.Data() + before, records.constData(), size_t(whole) * LOG_RECORD_SIZE);
     beginResetModel();
-    if (records_.isEmpty())
-        records_ = std::move(records);
-    else
-        records_.append(records);
+    records_ = std::move(all);
     rows_ += int(whole);
     endResetModel();
 }
@@ -390,7 +497,13 @@ void FileViewRecords::AddRecordRows(QByteArray records)
 void FileViewRecords::Clear()
 {
     beginResetModel();
-    records_ = QByteArray();
+    filling_->stop();
+    reader_.reset();
+    blockRead_.clear();
+    blocksLeft_ = 0;
+    nextBlock_ = 0;
+    failure_.clear();
+    records_ = LargeBuffer();
     rows_ = 0;
     endResetModel();
 }
@@ -460,27 +573,16 @@ bool IsLogFileName(const QString& path)
 
 bool LoadLogFile(const QString& path, qint64 records, Grid& sprdHeader, FileViewRecords& sprdDAT, QString* error)
 {
-    LogDataReader reader;
-    if (!reader.Open(path, error))
+    auto reader = std::make_unique<LogDataReader>();
+    if (!reader->Open(path, error))
         return false;
-    ShowFileHeader(sprdHeader, reader.Header());
+    ShowFileHeader(sprdHeader, reader->Header());
     // The records the file held when it was chosen; a file that grew since
     // shows those only, one that shrank what it still holds.
-    const qint64 wanted = std::min({records, reader.RecordCount(), qint64(INT_MAX)});
+    const qint64 wanted = std::min(records, reader->RecordCount());
     if (wanted <= 0)
         return true;
-    QByteArray raw;
-    try {
-        // One read for all of them: the rows keep exactly these bytes.
-        if (reader.ReadRaw(raw, wanted, error) < 0)
-            return false;
-    } catch (const std::bad_alloc&) {
-        if (error)
-            *error = QStringLiteral("%1: not enough memory for %2 records.").arg(path).arg(wanted);
-        return false;
-    }
-    sprdDAT.AddRecordRows(std::move(raw));
-    return true;
+    return sprdDAT.ShowRecords(std::move(reader), wanted, error);
 }
 
 } // namespace FileView

@@ -2,14 +2,17 @@
 #include "archive/ArchiveValues.h"
 #include "common/LogDataFile.h"
 #include "platform/Colour.h"
+#include "platform/LargeBuffer.h"
 
 #include <QAbstractTableModel>
 #include <QByteArray>
 #include <QString>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class Grid;
+class QTimer;
 
 // What the file view shows of one log data file, without a window: the
 // header grid (a Grid of one data row), the record grid (a table model over
@@ -108,18 +111,36 @@ std::optional<OleColor> RecordCellColor(const char* record, int col);
 // The record grid's model over the shown records, held as their 64-byte
 // images (64 bytes a row, whatever the number of cells). Rows and columns
 // are addressed like the Grid: row 1 is the first record, column 1 the time.
+//
+// The records of a file are read in blocks: the block of a row that is asked
+// for at once, the others one after the other while the window waits for
+// input, so the first rows show at the same cost whatever the file's length
+// and every record is in memory soon after. A block that cannot be read
+// (the file was shortened meanwhile) ends the showing: the rows go, as for a
+// file that could not be read at all, and ReadFailed tells why.
 class FileViewRecords : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit FileViewRecords(QObject* parent = nullptr);
+    ~FileViewRecords() override;
 
     int MaxRows() const { return rows_; }
     int MaxCols() const { return kRecordCols; }
     QString Text(int row, int col) const;
     std::optional<OleColor> BackColor(int row, int col) const;
-    // The 64 bytes of record row `row` (1..MaxRows), null outside.
+    // The 64 bytes of record row `row` (1..MaxRows), read now when its block
+    // is not in yet; null outside, and when the block cannot be read.
     const char* Record(int row) const;
 
+    // Shows the first `count` records of the open file as its rows, in place
+    // of those shown so far. The first block is read here; false, with the
+    // reason, when it cannot be or there is no memory for the records
+    // (nothing changes then).
+    bool ShowRecords(std::unique_ptr<LogDataReader> reader, qint64 count, QString* error = nullptr);
+    // Reads every block not read yet (the export needs them all). False when
+    // one cannot be read: the rows are gone then and ReadFailed told why.
+    bool ReadAll();
+    bool AllRead() const { return !reader_; }
     // Appends whole 64-byte records (a trailing piece is dropped) as rows at
     // the bottom; the views are told once.
     void AddRecordRows(QByteArray records);
@@ -130,9 +151,27 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
+signals:
+    // The rows went because a block of the file could not be read.
+    void ReadFailed(const QString& reason);
+
 private:
-    QByteArray records_;
+    // Reads a block of LogDataReader::kBlockRecords rows (the last one fewer)
+    // into the records.
+    bool readBlock(qint64 block) const;
+    void readSomeBlocks();
+    void dropRows();
+
+    LargeBuffer records_; // the blocks are read into it as they are asked for
     int rows_ = 0;
+    // While blocks are still to read: the open file, which blocks are in,
+    // how many are not, the next one to read in the background.
+    mutable std::unique_ptr<LogDataReader> reader_;
+    mutable std::vector<bool> blockRead_;
+    mutable qint64 blocksLeft_ = 0;
+    qint64 nextBlock_ = 0;
+    mutable QString failure_;
+    QTimer* filling_;
 };
 
 // ---- Loading ---------------------------------------------------------------
@@ -147,8 +186,9 @@ bool IsLogFileName(const QString& path);
 
 // Reads the file through LogDataReader: its header into the header grid and
 // its first `records` records (fewer when the file is shorter now) into the
-// record model. False with a reason when the file cannot be opened or read;
-// what was shown up to then stays.
+// record model, which reads them block by block. False with a reason when
+// the file cannot be opened or its first records read; what was shown up to
+// then stays.
 bool LoadLogFile(const QString& path, qint64 records, Grid& sprdHeader, FileViewRecords& sprdDAT,
                  QString* error = nullptr);
 

@@ -66,8 +66,15 @@ bool ExportText(const QString& path, ExportFormat format, const Grid& h, const F
     out.Line(heading.join(S).toLatin1());
 
     RecordLineWriter lines(sep);
-    for (int row = 1; row <= rows.MaxRows(); ++row)
-        out.Used(lines.Put(rows.Record(row), out.Room()));
+    for (int row = 1; row <= rows.MaxRows(); ++row) {
+        const char* record = rows.Record(row);
+        if (!record) { // its block could not be read: the file changed since it was shown
+            if (error)
+                *error = QStringLiteral("Record %1 of the file could not be read.").arg(row);
+            return false;
+        }
+        out.Used(lines.Put(record, out.Room()));
+    }
     return out.Commit(error);
 }
 

@@ -69,6 +69,11 @@ frmZT640_FileView::frmZT640_FileView(const FileViewSource& source, QWidget* pare
     connect(tmrRefresh, &QTimer::timeout, this, [this] { tmrRefresh_Timer(); });
     connect(btnFileConvert, &QPushButton::clicked, this, [this] { btnFileConvert_Click(); });
     connect(btnClose, &QPushButton::clicked, this, [this] { btnClose_Click(); });
+    // Records are read while the window is up: one that cannot be read takes
+    // the rows away as a file that cannot be read shows none.
+    connect(&records_, &FileView::FileViewRecords::ReadFailed, this, [this](const QString& why) {
+        MsgBox(QStringLiteral("File fail.\n") + why, MsgBoxStyle::Exclamation, QString(), this);
+    });
 
     Form_Load();
 }
@@ -126,6 +131,9 @@ void frmZT640_FileView::btnFileConvert_Click()
         return;
     FileView::ExportThroughDialog(this, shown.left(shown.size() - 4),
                                   [this](const QString& path, FileView::ExportFormat format, QString* error) {
+                                      // The export writes every record: those not read yet are read
+                                      // first.
+                                      records_.ReadAll();
                                       return FileView::ExportText(path, format, header_, records_, error);
                                   });
 }

@@ -340,6 +340,17 @@ bool LogDataReader::Open(const QString& path, QString* error)
 qint64 LogDataReader::ReadRaw(QByteArray& out, qint64 max, QString* error)
 {
     out.clear();
+    const qint64 n = fd_ < 0 ? 0 : std::min(std::max<qint64>(max, 0), records_ - next_);
+    if (n > 0)
+        out.resize(qsizetype(n * LOG_RECORD_SIZE));
+    const qint64 got = ReadRaw(out.data(), n, error);
+    if (got <= 0)
+        out.clear();
+    return got;
+}
+
+qint64 LogDataReader::ReadRaw(char* into, qint64 max, QString* error)
+{
     if (fd_ < 0) {
         if (error)
             *error = QStringLiteral("No log data file is open.");
@@ -348,10 +359,8 @@ qint64 LogDataReader::ReadRaw(QByteArray& out, qint64 max, QString* error)
     const qint64 n = std::min(std::max<qint64>(max, 0), records_ - next_);
     if (n == 0)
         return 0;
-    out.resize(qsizetype(n * LOG_RECORD_SIZE));
     QString reason;
-    if (!ReadExactly(fd_, out.data(), n * LOG_RECORD_SIZE, LOG_HEADER_SIZE + next_ * LOG_RECORD_SIZE, reason)) {
-        out.clear();
+    if (!ReadExactly(fd_, into, n * LOG_RECORD_SIZE, LOG_HEADER_SIZE + next_ * LOG_RECORD_SIZE, reason)) {
         if (error)
             *error = QStringLiteral("Cannot read %1: %2").arg(path_, reason);
         return -1;

@@ -116,6 +116,7 @@ public:
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
 
+    const QString& Path() const { return path_; }
     const LogFileHeader& Header() const { return header_; }
     qint64 FileSize() const { return size_; }        // bytes at Open
     qint64 RecordCount() const { return records_; }  // whole records at Open
@@ -135,6 +136,8 @@ public:
     // 64-byte images into `out` (resized to the bytes read). Returns the number
     // of records read, 0 at the end, -1 on a read error (reason in *error).
     qint64 ReadRaw(QByteArray& out, qint64 max, QString* error = nullptr);
+    // The same into memory of the caller's, with room for `max` records.
+    qint64 ReadRaw(char* into, qint64 max, QString* error = nullptr);
     // The same, decoded.
     qint64 ReadRecords(std::vector<LogRecord>& out, qint64 max, QString* error = nullptr);
 

@@ -395,6 +395,57 @@ TEST_F(FileViewWindow, FileGrownAfterSelectionShowsItsFirstRecords)
     EXPECT_EQ(shrunk->Records().MaxRows(), 5);
 }
 
+namespace {
+
+// Records enough for several blocks of the reader and a piece of one: each
+// with its number in its time stamp and its first value.
+std::vector<LogRecord> ManyRecords(int count)
+{
+    std::vector<LogRecord> recs(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        recs[size_t(i)].TimeStamp = PackDateTime(2024, 1 + i / 86400 % 12, 1 + i / 3600 % 24, i / 60 % 24, i % 60, i % 60);
+        recs[size_t(i)].PV[0] = float(i);
+        recs[size_t(i)].AlarmBits = uint64_t(i);
+    }
+    return recs;
+}
+
+constexpr int kManyRecords = 3 * int(LogDataReader::kBlockRecords) + 5;
+
+} // namespace
+
+TEST_F(FileViewWindow, RowsOfALongFileShowWhenAskedForAndEveryRecordIsInSoonAfter)
+{
+    const QByteArray bytes = LogFileBytes(PcLoggerHeader(), ManyRecords(kManyRecords));
+    MsgBoxRecorder boxes;
+    auto w = open("LONG.ZTD", bytes);
+    const FileViewRecords& rows = w->Records();
+    ASSERT_EQ(rows.MaxRows(), kManyRecords);
+    EXPECT_FALSE(rows.AllRead());
+    // A row far down, before the reading got there: its block is read for it.
+    EXPECT_EQ(rows.Text(kManyRecords, kColPV), QString::number(kManyRecords - 1));
+    EXPECT_EQ(QByteArray(rows.Record(kManyRecords), LOG_RECORD_SIZE), bytes.right(LOG_RECORD_SIZE));
+    ASSERT_TRUE(WaitFor([&] { return rows.AllRead(); }, 5000));
+    EXPECT_EQ(QByteArray(rows.Record(1), qsizetype(kManyRecords) * LOG_RECORD_SIZE), bytes.mid(LOG_HEADER_SIZE));
+    EXPECT_TRUE(boxes.calls().empty());
+}
+
+TEST_F(FileViewWindow, AFileShortenedBeforeItsRecordsAreInLosesItsRowsAsAnUnreadableFile)
+{
+    const QByteArray bytes = LogFileBytes(PcLoggerHeader(), ManyRecords(kManyRecords));
+    MsgBoxRecorder boxes;
+    auto w = open("CUT.ZTD", bytes);
+    ASSERT_EQ(w->Records().MaxRows(), kManyRecords);
+    ASSERT_TRUE(WriteFile(file("CUT.ZTD"), bytes.left(LOG_HEADER_SIZE + 100 * LOG_RECORD_SIZE)));
+    ASSERT_TRUE(WaitFor([&] { return !boxes.calls().empty(); }, 5000));
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_TRUE(boxes.calls()[0].text.startsWith("File fail.\nCannot read " + file("CUT.ZTD")))
+        << boxes.calls()[0].text.toStdString();
+    EXPECT_EQ(w->Records().MaxRows(), 0);
+    EXPECT_EQ(w->sprdDAT->model()->rowCount(), 0);
+    EXPECT_EQ(w->HeaderGrid().Text(1, kHeaderColModel), "ZT640-010") << "the header stays";
+}
+
 TEST_F(FileViewWindow, OnlyUpperCaseDatAndZtdNamesAreRead)
 {
     const QByteArray bytes = LogFileBytes(PcLoggerHeader(), TwoRecords());
@@ -510,6 +561,28 @@ TEST_F(FileViewExportTest, CommaAndTabFilesOfTwoRecordsExactly)
     EXPECT_EQ(Str(ReadFile(file("lower.txt"))), Str(kTwoRecordsTxt));
     exportAs(*w, file("lower.xls"));
     EXPECT_EQ(Str(ReadFile(file("lower.xls"))), Str(TabForm(kTwoRecordsTxt)));
+}
+
+TEST_F(FileViewExportTest, AnExportBeforeEveryRecordIsInWritesEveryRecord)
+{
+    const QByteArray bytes = LogFileBytes(PcLoggerHeader(), ManyRecords(kManyRecords));
+    auto whole = open("LONG.DAT", bytes);
+    ASSERT_TRUE(WaitFor([&] { return whole->Records().AllRead(); }, 5000));
+    exportAs(*whole, file("whole.TXT"));
+    auto early = open("LONG.DAT", bytes);
+    ASSERT_FALSE(early->Records().AllRead());
+    exportAs(*early, file("early.TXT"));
+    EXPECT_EQ(ReadFile(file("early.TXT")).count("\r\n"), 17 + kManyRecords);
+    EXPECT_TRUE(ReadFile(file("early.TXT")) == ReadFile(file("whole.TXT")));
+
+    // Shortened meanwhile: reported as a file that cannot be read, and the
+    // export has no record rows, as for such a file.
+    auto cut = open("LONG.DAT", bytes);
+    ASSERT_TRUE(WriteFile(file("LONG.DAT"), bytes.left(LOG_HEADER_SIZE + 100 * LOG_RECORD_SIZE)));
+    exportAs(*cut, file("cut.TXT"));
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_TRUE(boxes.calls()[0].text.startsWith("File fail.")) << boxes.calls()[0].text.toStdString();
+    EXPECT_EQ(ReadFile(file("cut.TXT")), FixedLines(ReadFile(file("whole.TXT"))));
 }
 
 TEST_F(FileViewExportTest, NothingReadStillWritesTheSeventeenFixedLines)
