@@ -1,17 +1,32 @@
-// bench_fileview: the file view over a long log data file. Generates a file
-// of 500,000 records, opens it in the file view (the load its timer starts
-// and the first paint of the rows, in a window already up) and exports it
-// as .TXT, and prints each time beside its floor measured in the same run:
-// for the opening, reading the file's bytes into new memory; for the
-// export, writing as many bytes as the export has with one buffered write. Each figure is the best of a few runs. Exit status 0
-// when both stay within 4 times their floor, 2 when one does not, 1 when the
-// run could not be made.
+// bench_fileview: the file view over long log data files of 100,000,
+// 1,000,000, 2,000,000 and 3,000,000 records. For each size it generates a
+// file, and prints each figure beside its floor measured in the same run, as
+// a ratio:
 //
-//   bench_fileview [--records N] [--runs R] [--dir FOLDER]
+//   screen  opening the file in the file view: what its timer starts and the
+//           first paint of the rows, in a window already up
+//                            / the same for a file of 10,000 records
+//                                                  (target 2 up to 2,000,000 records)
+//   read    opening it and reading every record in
+//                            / reading the file's bytes with one read into
+//                              memory already in use
+//                                                  (target 4 from 1,000,000 records on)
+//   export  exporting it as .TXT through the window's Export button
+//                            / writing as many bytes with one buffered write (target 4)
+//
+// The screen and read figures are medians of several runs, their floors run
+// before and after each of them; the export is the best of a few runs. The
+// process keeps its memory as the graph viewer program does
+// (KeepLargeBlocksForReuse). Exit status 0 when every target is met, 2 when
+// one is missed, 1 when the run could not be made.
+//
+//   bench_fileview [--records N[,N...]] [--runs R] [--dir FOLDER]
 #include "archive/FileViewData.h"
 #include "archive/frmZT640_FileView.h"
 #include "common/LogDataFile.h"
 #include "platform/MessageBox.h"
+#include "tests/bench/BenchTiming.h"
+#include "viewer/GraphViewerProgram.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,13 +41,21 @@
 #include <cstdio>
 #include <functional>
 #include <limits>
-#include <malloc.h>
 
 namespace {
 
-constexpr double kTarget = 4.0;
+constexpr double kScreenTarget = 2.0;
+// Beyond this the table's header alone, an entry a row kept by the view,
+// costs about as much as a first screen.
+constexpr qint64 kScreenTargetUpTo = 2000000;
+constexpr double kReadTarget = 4.0;
+// Below this the window's own work at opening (about a millisecond) weighs
+// more than the reading.
+constexpr qint64 kReadTargetFrom = 1000000;
+constexpr double kExportTarget = 4.0;
+constexpr qint64 kSmallFile = 10000; // records of the screen's floor
 
-QByteArray GenerateFile(qint64 records)
+bool GenerateFile(const QString& path, qint64 records)
 {
     LogFileHeader header;
     header.Model = 10;
@@ -44,8 +67,9 @@ QByteArray GenerateFile(qint64 records)
         ch.Unit = QStringLiteral("degC");
         ch.ChName = QStringLiteral("TEMP%1").arg(c + 1);
     }
-    QByteArray bytes = EncodeLogHeader(header);
-    bytes.reserve(LOG_HEADER_SIZE + records * LOG_RECORD_SIZE);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(EncodeLogHeader(header)) != LOG_HEADER_SIZE)
+        return false;
     uint32_t bits = 0x2545F491u;
     auto next = [&bits] { // xorshift: flags that change from record to record
         bits ^= bits << 13;
@@ -53,6 +77,7 @@ QByteArray GenerateFile(qint64 records)
         bits ^= bits << 5;
         return bits;
     };
+    QByteArray block;
     for (qint64 j = 0; j < records; ++j) {
         LogRecord r;
         const qint64 s = j; // one record a second from 2024-01-01
@@ -65,12 +90,18 @@ QByteArray GenerateFile(qint64 records)
         r.BurnoutBits = (f >> 6) % 97 == 0 ? 0x3u << (2 * (f % 12)) : 0;
         r.RelayBits = uint16_t((f >> 8) & 0x0FFF);
         r.AlarmBits = (uint64_t(next()) << 16 | (f >> 16)) & 0xFFFFFFFFFFFFull;
-        bytes += EncodeLogRecord(r);
+        block += EncodeLogRecord(r);
+        if (block.size() >= (1 << 20) || j + 1 == records) {
+            if (file.write(block) != block.size())
+                return false;
+            block.clear();
+        }
     }
-    return bytes;
+    return true;
 }
 
-// The best time of f over the runs; before each, prepare runs untimed.
+// The best time of f over the runs, in seconds; before each, prepare runs
+// untimed.
 template <typename F>
 double BestOf(int runs, F&& f, const std::function<void()>& prepare = {})
 {
@@ -87,12 +118,119 @@ double BestOf(int runs, F&& f, const std::function<void()>& prepare = {})
     return best;
 }
 
-bool Report(const char* what, double took, double floor)
+// A file of the folder as the registration window hands it to the view.
+FileViewSource Source(const QTemporaryDir& dir, const QString& name)
 {
-    const double ratio = floor > 0 ? took / floor : std::numeric_limits<double>::infinity();
-    std::printf("%-22s %9.4f s   floor %9.4f s   ratio %5.2f   (target <= %.0f)  %s\n", what, took, floor, ratio,
-                kTarget, ratio <= kTarget ? "ok" : "MISSED");
-    return ratio <= kTarget;
+    return FileViewSource{dir.path(), name, QString::number(QFileInfo(dir.filePath(name)).size())};
+}
+
+// The window up as the registration window shows it, before the timer that
+// starts the loading.
+std::unique_ptr<frmZT640_FileView> ShownWindow(const FileViewSource& source)
+{
+    auto w = std::make_unique<frmZT640_FileView>(source);
+    w->tmrRefresh->stop();
+    w->show();
+    QCoreApplication::processEvents();
+    return w;
+}
+
+// The first screen: what the timer starts and the first paint of the rows.
+// The window goes afterwards, untimed.
+double FirstScreen(const FileViewSource& source, qint64 records, bool& shown)
+{
+    auto w = ShownWindow(source);
+    const double ms = Bench::Ms([&] {
+        w->tmrRefresh_Timer();
+        w->repaint();
+    });
+    shown = shown && w->Records().MaxRows() == records && w->Records().Text(1, FileView::kColTime).size() == 19;
+    return ms;
+}
+
+// One read of the whole file into memory already in use.
+bool ReadAtOnce(const QString& path, QByteArray& into)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly | QIODevice::Unbuffered) && f.read(into.data(), into.size()) == into.size();
+}
+
+// Every figure at one size: 0 when every target is met, 2 when one is
+// missed, 1 when the run could not be made.
+int RunSize(const QTemporaryDir& dir, qint64 records, int runs)
+{
+    const QString name = QStringLiteral("BENCH%1.DAT").arg(records);
+    const QString path = dir.filePath(name);
+    if (!GenerateFile(path, records)) {
+        std::fprintf(stderr, "bench_fileview: cannot write %s\n", qPrintable(path));
+        return 1;
+    }
+    const FileViewSource source = Source(dir, name);
+    const FileViewSource small = Source(dir, QStringLiteral("SMALL.DAT"));
+    std::printf("\n== %lld records, %lld bytes\n", (long long)records, (long long)QFileInfo(path).size());
+    std::fflush(stdout);
+
+    bool fine = true;
+    const Bench::Medians screen = Bench::InTurn(
+        runs, [&] { FirstScreen(small, kSmallFile, fine); },
+        [&] { FirstScreen(source, records, fine); });
+
+    QByteArray inUse(QFileInfo(path).size(), '\0'); // memory in use: touched once, before
+    std::unique_ptr<frmZT640_FileView> w;
+    const Bench::Medians read = Bench::InTurn(
+        runs, [&] { fine = ReadAtOnce(path, inUse) && fine; },
+        [&] {
+            w->tmrRefresh_Timer();
+            fine = w->Records().ReadAll() && w->Records().MaxRows() == records && fine;
+        },
+        [&] { w = ShownWindow(source); });
+    if (!fine) {
+        std::fprintf(stderr, "bench_fileview: the file could not be read or shown whole\n");
+        return 1;
+    }
+
+    // The export through the window's button, the dialog answered at once,
+    // of a view with every record in.
+    w = ShownWindow(source);
+    w->tmrRefresh_Timer();
+    w->Records().ReadAll();
+    const QString out = dir.filePath("BENCH.TXT");
+    SetFileDialogHandler([&](const FileDialogCall&) { return out; });
+    const double exportTime = BestOf(
+        std::min(runs, 5), [&] {
+            w->btnFileConvert->click();
+            return QFileInfo::exists(out);
+        },
+        [&] { QFile::remove(out); });
+    const qint64 exportSize = QFileInfo(out).size();
+    QFile::remove(out);
+    w.reset();
+    if (exportTime < 0 || exportSize <= 0) {
+        std::fprintf(stderr, "bench_fileview: the export was not written\n");
+        return 1;
+    }
+    // Floor of the export: as many bytes written with one buffered write.
+    const QByteArray block(exportSize, 'X');
+    const QString plain = dir.filePath("PLAIN.TXT");
+    const double writeFloor = BestOf(
+        std::min(runs, 5), [&] {
+            QFile f(plain);
+            return f.open(QIODevice::WriteOnly) && f.write(block) == block.size() && f.flush();
+        },
+        [&] { QFile::remove(plain); });
+    QFile::remove(plain);
+    QFile::remove(path);
+    if (writeFloor < 0) {
+        std::fprintf(stderr, "bench_fileview: cannot write %s\n", qPrintable(plain));
+        return 1;
+    }
+
+    bool met = Bench::Report("screen", screen.figure, screen.floor, "ms",
+                             records <= kScreenTargetUpTo ? kScreenTarget : 0.0);
+    met &= Bench::Report("read", read.figure, read.floor, "ms", records >= kReadTargetFrom ? kReadTarget : 0.0);
+    std::printf("(export: %lld bytes)\n", (long long)exportSize);
+    met &= Bench::Report("export", exportTime * 1e3, writeFloor * 1e3, "ms", kExportTarget);
+    return met ? 0 : 2;
 }
 
 } // namespace
@@ -101,111 +239,36 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Every big buffer, the floors' and the file view's alike, is memory
-    // newly mapped from the system, as in a program that opens a file once;
-    // without this the allocator would hand some runs memory already touched
-    // and others fresh pages.
-    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    KeepLargeBlocksForReuse();
     QApplication app(argc, argv);
-    qint64 records = 500000;
+    QString sizes;
     int runs = 5;
     QString where;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == "--records")
-            records = std::max<qint64>(1, args[i + 1].toLongLong());
+            sizes = args[i + 1];
         else if (args[i] == "--runs")
             runs = std::max(1, args[i + 1].toInt());
         else if (args[i] == "--dir")
             where = args[i + 1];
     }
     QTemporaryDir dir(where.isEmpty() ? QDir::tempPath() + "/bench_fileview-XXXXXX" : where + "/bench_fileview-XXXXXX");
-    if (!dir.isValid()) {
-        std::fprintf(stderr, "bench_fileview: cannot make a temporary folder\n");
+    if (!dir.isValid() || !GenerateFile(dir.filePath(QStringLiteral("SMALL.DAT")), kSmallFile)) {
+        std::fprintf(stderr, "bench_fileview: cannot make a temporary folder with its files\n");
         return 1;
     }
-    const QString name = QStringLiteral("BENCH.DAT");
-    const QString path = dir.filePath(name);
-    {
-        const QByteArray bytes = GenerateFile(records);
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
-            std::fprintf(stderr, "bench_fileview: cannot write %s\n", qPrintable(path));
-            return 1;
-        }
-    }
-    const qint64 fileSize = QFileInfo(path).size();
-    std::printf("bench_fileview: %lld records, %lld bytes, best of %d runs\n", (long long)records,
-                (long long)fileSize, runs);
-
-    // Floor of the opening: the file's bytes into memory, one read.
-    const double readFloor = BestOf(runs, [&] {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            return false;
-        QByteArray all(f.size(), Qt::Uninitialized);
-        return f.read(all.data(), all.size()) == all.size();
-    });
-
-    // The opening: the window up (as the registration window shows it), then
-    // what its timer starts, the load, and the first paint of the rows.
-    const FileViewSource source{dir.path(), name, QString::number(fileSize)};
-    bool allShown = true;
-    double open = std::numeric_limits<double>::infinity();
-    for (int i = 0; i < runs; ++i) {
-        frmZT640_FileView w(source);
-        w.tmrRefresh->stop();
-        w.show();
-        QCoreApplication::processEvents();
-        QElapsedTimer t;
-        t.start();
-        w.tmrRefresh_Timer();
-        w.repaint();
-        open = std::min(open, double(t.nsecsElapsed()) / 1e9);
-        allShown = allShown && w.Records().MaxRows() == records;
-    }
-    if (readFloor < 0 || !allShown) {
-        std::fprintf(stderr, "bench_fileview: the file could not be read or shown whole\n");
-        return 1;
-    }
-
-    // The export through the window's button, the dialog answered at once.
-    frmZT640_FileView w(source);
-    w.tmrRefresh_Timer();
-    const QString out = dir.filePath("BENCH.TXT");
-    SetFileDialogHandler([&](const FileDialogCall&) { return out; });
     SetMsgBoxHandler([](const MsgBoxCall& c) {
         std::fprintf(stderr, "bench_fileview: %s\n", qPrintable(c.text));
         return MsgBoxResult::Yes;
     });
-    const double exportTime = BestOf(
-        runs, [&] {
-            w.btnFileConvert->click();
-            return QFileInfo::exists(out);
-        },
-        [&] { QFile::remove(out); });
-    const qint64 exportSize = QFileInfo(out).size();
-    if (exportTime < 0 || exportSize <= 0) {
-        std::fprintf(stderr, "bench_fileview: the export was not written\n");
-        return 1;
+    std::printf("bench_fileview: medians of %d runs (the export: the best of %d)\n", runs, std::min(runs, 5));
+    bool met = true;
+    for (const long long records : Bench::Sizes(sizes, {100000, 1000000, 2000000, 3000000}, 1)) {
+        const int result = RunSize(dir, qint64(std::min<long long>(records, INT_MAX)), runs);
+        if (result == 1)
+            return 1;
+        met &= result == 0;
     }
-
-    // Floor of the export: as many bytes written with one buffered write.
-    const QByteArray block(exportSize, 'X');
-    const QString plain = dir.filePath("PLAIN.TXT");
-    const double writeFloor = BestOf(
-        runs, [&] {
-            QFile f(plain);
-            return f.open(QIODevice::WriteOnly) && f.write(block) == block.size() && f.flush();
-        },
-        [&] { QFile::remove(plain); });
-    if (writeFloor < 0) {
-        std::fprintf(stderr, "bench_fileview: cannot write %s\n", qPrintable(plain));
-        return 1;
-    }
-
-    std::printf("export: %lld bytes\n", (long long)exportSize);
-    const bool openOk = Report("open in the file view", open, readFloor);
-    const bool exportOk = Report("export as .TXT", exportTime, writeFloor);
-    return openOk && exportOk ? 0 : 2;
+    return met ? 0 : 2;
 }

@@ -1,36 +1,48 @@
-// bench_gview: the graph viewer on a million samples. Builds an archive
-// database with one device and 1,000,000 samples over ten files, opens the
-// graph window on it and prints each measured figure beside its floor from
-// the same run, as a ratio:
+// bench_gview: the graph viewer on 100,000, 1,000,000 and 3,000,000 samples.
+// For each size it builds an archive database with one device whose samples
+// lie over ten files, opens the graph window on it and prints each measured
+// figure beside its floor from the same run, as a ratio:
 //
-//   load   LoadSamples of the whole range   / a bare C-API loop reading the same rows   (target 1.3)
+//   load   LoadSamples of the whole range   / the same rows and columns read in key order, file
+//                                             after file, by one prepared statement, no sort,
+//                                             the value texts read as numbers        (target 1.2)
 //   draw   a full DrawCurves                / one pass reading every value of the store (target 10)
-//   zoom   a zoom to 1 % of the range       / the same zoom on a store of 10,000 samples (target 2)
-//   press  a read-out press in that window  / the same press on a store of 10,000 samples (target 2)
-//   store  bytes held per sample                                                         (target 64)
-//   table  opening the sample table over the store  / LoadSamples of the whole range    (target 0.05)
-//   export the table exported as .TXT                / writing as many bytes at once     (target 4)
+//   zoom   a zoom to 1 % of the range       / the same zoom on a store of the samples of the
+//                                             window it ends in                      (target 2)
+//   press  a read-out press in that window  / the same press on that store            (target 2)
+//   store  bytes held per sample                                                      (target 64)
+//   table  opening the sample table over the store  / LoadSamples of the whole range
+//                                             (target 0.05 from 1,000,000 samples on)
+//   export the table exported as .TXT                / writing as many bytes at once  (target 4)
 //
-// The store of 10,000 samples holds exactly the samples of the window the
-// zoom ends in (it is loaded over that window, and its zoom is a band over
-// the whole plot, which ends in the same window): both zooms draw the same
-// picture and both presses read the same sample, so the ratios show what the
-// 990,000 samples outside the window cost. For comparison the run also
+// The load, the draw and the table are medians of several runs, their
+// floors run before and after each of them; the zoom and the press are
+// medians too, the export is the best of five runs taken in turn with its
+// floor. The process keeps its memory as the graph viewer program does
+// (KeepLargeBlocksForReuse). The store of the window's samples holds exactly the samples of the
+// window the zoom ends in (it is loaded over that window, and its zoom is a
+// band over the whole plot, which ends in the same window): both zooms draw
+// the same picture and both presses read the same sample, so the ratios show
+// what the samples outside the window cost. For comparison the run also
 // prints the zoom to 1 % of a store of 10,000 samples (a window of 100).
 //
 // Exit status 0 when every target is met, 2 when one is missed, 1 when the
 // run could not be made.
 //
-//   bench_gview [--samples N] [--files F] [--folder DIR]
+//   bench_gview [--samples N[,N...]] [--files F] [--folder DIR]
 //
 // --folder builds the archive in DIR/DB (made if missing; a database there
-// already is replaced) and leaves it there, for a look with ZT640_GView.
+// already is replaced) and leaves the one of the last size there, for a
+// look with ZT640_GView.
 #include "archive/ArchiveSchema.h"
 #include "archive/ArchiveValues.h"
 #include "archive/MdlADO.h"
+#include "platform/Database.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
+#include "tests/bench/BenchTiming.h"
 #include "tests/support/TestSupport.h"
+#include "viewer/GraphViewerProgram.h"
 #include "viewer/RangeQueries.h"
 #include "viewer/frmZT640_GView.h"
 #include "viewer/frmZT640_GView_Data.h"
@@ -55,29 +67,15 @@
 
 namespace {
 
-constexpr double kLoadTarget = 1.3;
+constexpr double kLoadTarget = 1.2;
 constexpr double kDrawTarget = 10.0;
 constexpr double kZoomTarget = 2.0;
 constexpr double kPressTarget = 2.0;
 constexpr double kBytesTarget = 64.0;
 constexpr int kSmallStore = 10000;
 constexpr double kTableTarget = 0.05;
+constexpr int kTableTargetFrom = 1000000; // samples; below, the window's own making outweighs the table
 constexpr double kExportTarget = 4.0;
-
-// The smallest time of several runs of an action, in milliseconds.
-double Best(int runs, const std::function<void()>& action, const std::function<void()>& between = {})
-{
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        action();
-        best = std::min(best, double(t.nsecsElapsed()) / 1e6);
-        if (between)
-            between();
-    }
-    return best;
-}
 
 bool Check(sqlite3* db, int rc, const char* what)
 {
@@ -164,40 +162,55 @@ bool BuildArchive(const QString& path, int samples, int files, double& firstDay)
     return ok;
 }
 
-// The floor of the load: the rows of the sample query, stepped and read, no
-// more, on the window's own connection (the same page cache).
-double BareLoop(sqlite3* db, qint64 device, double start, double end, int& rows)
+// The floor of the load: the same rows and columns of the range read in the
+// table's key order, file after file, by one prepared statement, without a
+// sort, each value text read as the program reads it (an empty one is no
+// value, any other its leading number); on a connection of its own, opened
+// as the program opens its connections, with nothing else to do (the
+// window's connection lets the window paint while a statement runs).
+int KeyOrderRead(sqlite3* db, qint64 device, double start, double end)
 {
+    std::vector<sqlite3_int64> files;
+    sqlite3_stmt* f = nullptr;
+    sqlite3_prepare_v2(db, "SELECT F_ID FROM File_Info WHERE MC_ID = ? ORDER BY F_ID", -1, &f, nullptr);
+    sqlite3_bind_int64(f, 1, device);
+    while (sqlite3_step(f) == SQLITE_ROW)
+        files.push_back(sqlite3_column_int64(f, 0));
+    sqlite3_finalize(f);
     sqlite3_stmt* q = nullptr;
-    sqlite3_prepare_v2(db, ViewerSql::Samples, -1, &q, nullptr);
-    sqlite3_bind_int64(q, 1, device);
-    sqlite3_bind_double(q, 2, start - 0.5 / 86400);
-    sqlite3_bind_double(q, 3, end + 0.5 / 86400);
-    QElapsedTimer t;
-    t.start();
+    sqlite3_prepare_v2(db,
+                       "SELECT PDT, VD01, VD02, VD03, VD04, VD05, VD06 FROM CH_Data "
+                       "WHERE F_ID = ? AND PDT BETWEEN ? AND ?",
+                       -1, &q, nullptr);
     double sum = 0;
-    size_t bytes = 0;
-    rows = 0;
-    while (sqlite3_step(q) == SQLITE_ROW) {
-        sum += sqlite3_column_double(q, 0);
-        for (int c = 1; c <= 6; ++c) {
-            const unsigned char* text = sqlite3_column_text(q, c);
-            bytes += size_t(sqlite3_column_bytes(q, c)) + (text ? text[0] : 0);
+    int rows = 0;
+    for (const sqlite3_int64 file : files) {
+        sqlite3_bind_int64(q, 1, file);
+        sqlite3_bind_double(q, 2, start - 0.5 / 86400);
+        sqlite3_bind_double(q, 3, end + 0.5 / 86400);
+        while (sqlite3_step(q) == SQLITE_ROW) {
+            sum += sqlite3_column_double(q, 0);
+            for (int c = 1; c <= 6; ++c) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(q, c));
+                const int n = sqlite3_column_bytes(q, c);
+                int b = 0;
+                while (text && b < n && text[b] == ' ')
+                    ++b;
+                sum += !text || b == n ? NO_VALUE : LeadingNumberOfBytes(text + b, n - b);
+            }
+            ++rows;
         }
-        ++rows;
+        sqlite3_reset(q);
     }
-    const double ms = double(t.nsecsElapsed()) / 1e6;
     sqlite3_finalize(q);
-    if (sum < 0 || bytes == 0)
+    if (std::isnan(sum))
         std::printf(" ");
-    return ms;
+    return rows;
 }
 
 // The floor of the draw: every value of the store read once.
-double ReadStore(const SampleStore& s)
+void ReadStore(const SampleStore& s)
 {
-    QElapsedTimer t;
-    t.start();
     double sum = 0;
     const size_t n = s.SampleTime.size();
     for (size_t i = 0; i < n; ++i)
@@ -207,10 +220,8 @@ double ReadStore(const SampleStore& s)
         for (size_t i = 0; i < n; ++i)
             sum += v[i];
     }
-    const double ms = double(t.nsecsElapsed()) / 1e6;
     if (std::isnan(sum))
         std::printf(" ");
-    return ms;
 }
 
 void SetRange(frmZT640_GView& w, double start, double end)
@@ -234,7 +245,7 @@ ViewTimes ZoomAndPress(frmZT640_GView& w, float x0, float x1, int runs, ZoomHist
     ViewTimes t;
     w.optSelectBlock[1]->setChecked(true);
     w.optSelectBlock_Click(1);
-    t.zoom = Best(
+    t.zoom = Bench::MedianMs(
         runs,
         [&] {
             w.PlotMouseDown(x0, 100);
@@ -249,18 +260,14 @@ ViewTimes ZoomAndPress(frmZT640_GView& w, float x0, float x1, int runs, ZoomHist
     w.optSelectBlock_Click(0);
     w.chbViewPoint->setChecked(true);
     int i = 0;
-    t.press = Best(runs * 5, [&] { w.PlotMouseDown(float(3000 + (i++ % 50) * 150), 3000); });
+    t.press = Bench::MedianMs(runs * 5, [&] { w.PlotMouseDown(float(3000 + (i++ % 50) * 150), 3000); });
     w.chbViewPoint->setChecked(false);
     return t;
 }
 
 bool Report(const char* what, double value, const char* unit, double floor, double target)
 {
-    const double ratio = value / floor;
-    const bool met = ratio <= target;
-    std::printf("%-6s %10.3f %s   floor %10.3f %s   ratio %6.2f   target %5.2f   %s\n", what, value, unit, floor, unit,
-                ratio, target, met ? "met" : "MISSED");
-    return met;
+    return Bench::Report(what, value, floor, unit, target);
 }
 
 // ---- The sample table and its export ---------------------------------------
@@ -309,10 +316,8 @@ double WriteAtOnce(const QString& path, const QByteArray& bytes)
 // floor; true when both targets are met.
 bool TableAndExport(const SampleStore& store, double load, const QString& folder)
 {
-    double open = 1e300;
-    for (int i = 0; i < 3; ++i)
-        open = std::min(open, OpenTable(store));
-    bool met = Report("table", open, "ms", load, kTableTarget);
+    const double open = Bench::MedianMs(5, [&] { OpenTable(store); });
+    bool met = Report("table", open, "ms", load, store.SampleCount() >= kTableTargetFrom ? kTableTarget : 0.0);
 
     SampleTable::SampleTableModel table(store);
     table.SetRowCount(store.SampleCount());
@@ -339,41 +344,18 @@ bool TableAndExport(const SampleStore& store, double load, const QString& folder
     return met;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// Every figure at one size; 0 when every target is met, 2 when one is
+// missed, 1 when the run could not be made.
+int RunSize(int samples, int files)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    int samples = 1000000;
-    int files = 10;
-    QString keep;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args[i] == "--samples")
-            samples = std::max(2 * kSmallStore, args[i + 1].toInt());
-        else if (args[i] == "--files")
-            files = std::clamp(args[i + 1].toInt(), 1, 1000);
-        else if (args[i] == "--folder")
-            keep = args[i + 1];
-    }
-    SetMsgBoxHandler([](const MsgBoxCall& c) {
-        std::fprintf(stderr, "message: %s\n", qPrintable(c.text));
-        return MsgBoxResult::Ok;
-    });
-
-    TempProgramFolder folder;
-    if (!keep.isEmpty()) {
-        SetProgramFolder(QDir(keep).absolutePath());
-        QFile::remove(LiveDatabasePath());
-    }
+    std::printf("\n== %d samples in %d files: building the archive...\n", samples, files);
+    std::fflush(stdout);
+    QFile::remove(LiveDatabasePath());
     QString why;
     if (!InstallArchiveDatabases(TemplateDatabasePath(), LiveDatabasePath(), &why)) {
         std::fprintf(stderr, "cannot make the archive: %s\n", qPrintable(why));
         return 1;
     }
-    std::printf("building an archive of %d samples in %d files...\n", samples, files);
     double firstDay = 0;
     if (!BuildArchive(LiveDatabasePath(), samples, files, firstDay))
         return 1;
@@ -393,25 +375,29 @@ int main(int argc, char** argv)
     }
 
     bool met = true;
-    sqlite3* handle = w.Db().Connection().Handle();
-    int rows = 0;
-    double bare = 1e300, load = 1e300;
-    for (int i = 0; i < 3; ++i) { // turn about, so both meet the same machine
-        bare = std::min(bare, BareLoop(handle, device, firstDay, lastDay, rows));
-        load = std::min(load, Best(1, [&] { w.LoadSamples(); }));
+    Database floorDb;
+    if (!floorDb.Open(LiveDatabasePath(), DbOpenMode::ReadOnly)) {
+        std::fprintf(stderr, "cannot open the archive: %s\n", qPrintable(floorDb.LastError().Description));
+        return 1;
     }
-    std::printf("%d samples\n", rows);
-    met &= Report("load", load, "ms", bare, kLoadTarget);
+    sqlite3* handle = floorDb.Handle();
+    int rows = 0;
+    const Bench::Medians load = Bench::InTurn(
+        5, [&] { rows = KeyOrderRead(handle, device, firstDay, lastDay); }, [&] { w.LoadSamples(); });
+    if (rows != samples || w.Store.SampleCount() != samples) {
+        std::fprintf(stderr, "the floor read %d rows, the load %d, of %d\n", rows, w.Store.SampleCount(), samples);
+        return 1;
+    }
+    met &= Report("load", load.figure, "ms", load.floor, kLoadTarget);
 
     const double bytes = double(w.Store.BytesHeld()) / w.Store.SampleCount();
-    std::printf("%-6s %10.1f bytes a sample                                    target %5.0f   %s\n", "store", bytes,
-                kBytesTarget, bytes <= kBytesTarget ? "met" : "MISSED");
+    std::printf("%-8s %11.1f bytes a sample                                          target %5.0f   %s\n", "store",
+                bytes, kBytesTarget, bytes <= kBytesTarget ? "met" : "MISSED");
     met &= bytes <= kBytesTarget;
 
-    const double pass = Best(5, [&] { ReadStore(w.Store); });
-    const double draw = Best(5, [&] { w.DrawCurves(); });
-    met &= Report("draw", draw, "ms", pass, kDrawTarget);
-    met &= TableAndExport(w.Store, load, QFileInfo(LiveDatabasePath()).absolutePath());
+    const Bench::Medians draw = Bench::InTurn(5, [&] { ReadStore(w.Store); }, [&] { w.DrawCurves(); });
+    met &= Report("draw", draw.figure, "ms", draw.floor, kDrawTarget);
+    met &= TableAndExport(w.Store, load.figure, QFileInfo(LiveDatabasePath()).absolutePath());
 
     // 1 % of 13200 twips in the middle of the plot.
     ZoomHistory::Level window;
@@ -437,5 +423,43 @@ int main(int argc, char** argv)
     const ViewTimes small = ZoomAndPress(w, 6534, 6666, 30);
     std::printf("(a zoom to 1 %% of a store of %d samples: %.3f ms, a press there %.3f ms)\n", kSmallStore, small.zoom,
                 small.press);
+    return met ? 0 : 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    KeepLargeBlocksForReuse(); // as the graph viewer program does
+    QApplication app(argc, argv);
+    QString sizes;
+    int files = 10;
+    QString keep;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == "--samples")
+            sizes = args[i + 1];
+        else if (args[i] == "--files")
+            files = std::clamp(args[i + 1].toInt(), 1, 1000);
+        else if (args[i] == "--folder")
+            keep = args[i + 1];
+    }
+    SetMsgBoxHandler([](const MsgBoxCall& c) {
+        std::fprintf(stderr, "message: %s\n", qPrintable(c.text));
+        return MsgBoxResult::Ok;
+    });
+
+    TempProgramFolder folder;
+    if (!keep.isEmpty())
+        SetProgramFolder(QDir(keep).absolutePath());
+    bool met = true;
+    for (const long long samples : Bench::Sizes(sizes, {100000, 1000000, 3000000}, 2 * kSmallStore)) {
+        const int result = RunSize(int(std::min<long long>(samples, 100000000)), files);
+        if (result == 1)
+            return 1;
+        met &= result == 0;
+    }
     return met ? 0 : 2;
 }
