@@ -72,15 +72,11 @@ const QString MdlADO::SqlInsertRecord = QStringLiteral(
 
 bool MdlADO::OpenDB()
 {
-    if (!OpenDB(LiveDatabasePath(), DbOpenMode::ReadWrite))
-        return false;
-    // Opening has read the schema and written nothing (a file that is no
-    // database has failed already): one without the archive's tables is left
+    // The tables are checked before opening writes anything (a WAL file would
+    // be switched to the rollback journal): a file that is no archive is left
     // as it was.
-    if (HoldsArchiveTables(db_))
-        return true;
-    db_.Close();
-    return false;
+    return db_.Open(LiveDatabasePath(), DbOpenMode::ReadWrite, Database::kBusyTimeoutMs,
+                    [](Database& db) { return HoldsArchiveTables(db); });
 }
 
 bool MdlADO::OpenDB(const QString& path, DbOpenMode mode)

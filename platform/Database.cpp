@@ -87,7 +87,8 @@ bool IsWalFile(const QString& path)
 
 } // namespace
 
-bool Database::Open(const QString& path, DbOpenMode mode, int busyTimeoutMs)
+bool Database::Open(const QString& path, DbOpenMode mode, int busyTimeoutMs,
+                    const std::function<bool(Database&)>& accept)
 {
     Close();
     error_ = DbError();
@@ -110,6 +111,10 @@ bool Database::Open(const QString& path, DbOpenMode mode, int busyTimeoutMs)
             Close(); // keeps the error
             return false;
         }
+    }
+    if (accept && !accept(*this)) {
+        Close();
+        return false;
     }
     if (!readOnly_) {
         // Rollback journal only: a WAL database would be two or three files.

@@ -48,8 +48,13 @@ public:
 
     // Opens an existing database file and reads its schema, so a missing
     // file or one that is not a database fails here. busyTimeoutMs: how long
-    // a statement waits for a lock held by another connection.
-    bool Open(const QString& path, DbOpenMode mode, int busyTimeoutMs = 30000);
+    // a statement waits for a lock held by another connection. accept, when
+    // given, is asked after the schema was read and before opening writes
+    // anything (the switch to a rollback journal): a file it refuses is
+    // closed as it was found, and Open returns false.
+    static constexpr int kBusyTimeoutMs = 30000;
+    bool Open(const QString& path, DbOpenMode mode, int busyTimeoutMs = kBusyTimeoutMs,
+              const std::function<bool(Database&)>& accept = {});
     // Creates a new, empty database file (the template builder and tests).
     // Fails when the file exists.
     bool Create(const QString& path);

@@ -105,6 +105,11 @@ TEST(GraphWindowStart, ALiveDatabaseThatIsNoArchiveEndsTheStartAndStaysAsItWas)
                                                           QStringLiteral("CREATE TABLE CH_Data_Rows"))
                                + QStringLiteral("CREATE VIEW CH_Data AS SELECT * FROM CH_Data_Rows;"));
          }},
+        {"a database in WAL mode without the archive's tables",
+         [](const QString& path) {
+             Database db;
+             return db.Create(path) && db.Exec(QStringLiteral("PRAGMA journal_mode=WAL; CREATE TABLE MC_Info (a)"));
+         }},
     };
     for (const auto& [what, make] : cases) {
         SCOPED_TRACE(what);
