@@ -1,10 +1,10 @@
 #include "link/LinkEngine.h"
 
+#include "common/ChannelPalette.h"
 #include "common/ModbusRtu.h"
 #include "link/CommLog.h"
 #include "link/CommSettings.h"
 #include "link/DecodeReadReply.h"
-#include "params/ChannelPalette.h"
 #include "platform/NumberText.h"
 #include "platform/SerialPort.h"
 

@@ -1,7 +1,7 @@
 #pragma once
+#include "common/ParamRecord.h"
 #include "link/LiveTables.h"
 #include "link/mdlComm.h"
-#include "params/ParamRecord.h"
 
 #include <QString>
 #include <array>

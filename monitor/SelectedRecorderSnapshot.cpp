@@ -1,6 +1,6 @@
 #include "monitor/SelectedRecorderSnapshot.h"
 
-#include "params/ChannelPalette.h"
+#include "common/ChannelPalette.h"
 #include "params/InputTypes.h"
 #include "params/SettingsPageRules.h"
 #include "platform/NumberText.h"

@@ -1,6 +1,6 @@
 #include "params/EditorPageRules.h"
 
-#include "params/ParamKeys.h"
+#include "common/ParamKeys.h"
 #include "params/SettingsPageRules.h"
 #include "platform/NumberText.h"
 

@@ -1,9 +1,9 @@
 #include "params/ParamConvert.h"
 
-#include "params/ChannelPalette.h"
+#include "common/ChannelPalette.h"
+#include "common/ParamKeys.h"
+#include "common/ParamRecord.h"
 #include "params/ParamGrid.h"
-#include "params/ParamKeys.h"
-#include "params/ParamRecord.h"
 #include "params/ParamVocabulary.h"
 #include "platform/Grid.h"
 #include "platform/NumberText.h"

@@ -1,8 +1,8 @@
 #include "params/ParamFile.h"
 
+#include "common/ParamRecord.h"
 #include "common/RegularFile.h"
 #include "params/ParamConvert.h"
-#include "params/ParamRecord.h"
 #include "platform/MessageBox.h"
 #include "platform/SystemReason.h"
 

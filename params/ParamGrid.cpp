@@ -1,6 +1,6 @@
 #include "params/ParamGrid.h"
 
-#include "params/ParamKeys.h"
+#include "common/ParamKeys.h"
 #include "platform/Grid.h"
 
 #include <algorithm>

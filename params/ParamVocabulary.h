@@ -1,5 +1,5 @@
 #pragma once
-#include "params/ParamKeys.h"
+#include "common/ParamKeys.h"
 
 #include <QString>
 #include <cstdint>

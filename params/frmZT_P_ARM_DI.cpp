@@ -1,9 +1,9 @@
 #include "params/frmZT_P_ARM_DI.h"
 
+#include "common/ParamKeys.h"
 #include "params/EditorPageRules.h"
 #include "params/PageControls.h"
 #include "params/ParamGrid.h"
-#include "params/ParamKeys.h"
 #include "platform/Grid.h"
 #include "platform/MyLabel.h"
 #include "platform/MyText.h"

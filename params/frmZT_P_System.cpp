@@ -1,9 +1,9 @@
 #include "params/frmZT_P_System.h"
 
-#include "params/ChannelPalette.h"
+#include "common/ChannelPalette.h"
 #include "params/ClockPanel.h"
-#include "params/ParamGrid.h"
 #include "params/PageControls.h"
+#include "params/ParamGrid.h"
 #include "params/SettingsPageRules.h"
 #include "platform/Grid.h"
 #include "platform/MyLabel.h"

@@ -3,9 +3,9 @@
 // progress step checked. The same scenarios over a real pseudo-terminal are in
 // LinkEnginePtyTest.cpp.
 #include "common/ModbusRtu.h"
+#include "common/ParamRecord.h"
 #include "link/LinkEngine.h"
 #include "link/LiveTables.h"
-#include "params/ParamRecord.h"
 #include "platform/NumberText.h"
 #include "platform/SerialPort.h"
 #include "sim/SimBus.h"

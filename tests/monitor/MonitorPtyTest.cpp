@@ -1,13 +1,13 @@
 // The monitoring windows over a polled recorder: the simulated recorder on a
 // pseudo-terminal, the main window and its link as the program joins them,
 // and each window opened from its menu item while polling goes on.
+#include "common/ChannelPalette.h"
 #include "link/LinkEngine.h"
 #include "link/frmZT_Main.h"
 #include "monitor/frmZT_Mon_Bar.h"
 #include "monitor/frmZT_Mon_Multi.h"
 #include "monitor/frmZT_Mon_Single.h"
 #include "monitor/frmZT_Mon_Text.h"
-#include "params/ChannelPalette.h"
 #include "platform/GradientLabel.h"
 #include "platform/Grid.h"
 #include "platform/NumberText.h"

@@ -1,5 +1,6 @@
 // The trend, bar and text windows offscreen, fed through the main window's
 // tables and ticked by hand; the main window opens each through its hook.
+#include "common/ChannelPalette.h"
 #include "link/DeviceList.h"
 #include "link/ZtProgram.h"
 #include "link/frmZT_Main.h"
@@ -8,7 +9,6 @@
 #include "monitor/frmZT_Mon_Multi.h"
 #include "monitor/frmZT_Mon_Single.h"
 #include "monitor/frmZT_Mon_Text.h"
-#include "params/ChannelPalette.h"
 #include "platform/GradientLabel.h"
 #include "platform/MyLabel.h"
 #include "platform/XProgressBar.h"

@@ -1,8 +1,8 @@
-#include "params/ChannelPalette.h"
+#include "common/ChannelPalette.h"
+#include "common/ParamKeys.h"
+#include "common/ParamRecord.h"
 #include "params/ParamConvert.h"
 #include "params/ParamGrid.h"
-#include "params/ParamKeys.h"
-#include "params/ParamRecord.h"
 #include "platform/Grid.h"
 
 #include <gtest/gtest.h>

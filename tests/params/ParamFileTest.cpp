@@ -1,6 +1,6 @@
+#include "common/ParamRecord.h"
 #include "params/ParamFile.h"
 #include "params/ParamGrid.h"
-#include "params/ParamRecord.h"
 #include "platform/Grid.h"
 #include "tests/support/TestSupport.h"
 

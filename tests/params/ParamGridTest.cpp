@@ -1,5 +1,5 @@
+#include "common/ParamKeys.h"
 #include "params/ParamGrid.h"
-#include "params/ParamKeys.h"
 #include "platform/Grid.h"
 
 #include <gtest/gtest.h>

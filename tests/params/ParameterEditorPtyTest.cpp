@@ -3,9 +3,9 @@
 // the recorder's settings, a change made on the channel page is downloaded
 // and lands in the recorder's registers, and Save writes the record; a
 // download that the recorder stops answering ends and says where.
+#include "common/ParamRecord.h"
 #include "link/LinkEngine.h"
 #include "link/frmZT_Main.h"
-#include "params/ParamRecord.h"
 #include "params/frmZT_P_Channel.h"
 #include "params/frmZT_Parameter.h"
 #include "platform/MyText.h"

@@ -1,10 +1,10 @@
 // The parameter editor window: page dispatch, the repaint from ParamCache,
 // Upload/Download, New, the file buttons and closing.
+#include "common/ParamRecord.h"
 #include "link/DeviceList.h"
 #include "link/LinkEngine.h"
 #include "link/LiveTables.h"
 #include "link/ZtProgram.h"
-#include "params/ParamRecord.h"
 #include "params/frmZT_P_Channel.h"
 #include "params/frmZT_P_Display.h"
 #include "params/frmZT_P_Main.h"

@@ -1,5 +1,5 @@
-#include "params/ParamKeys.h"
-#include "params/ParamRecord.h"
+#include "common/ParamKeys.h"
+#include "common/ParamRecord.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "params/ParamKeys.h"
+#include "common/ParamKeys.h"
 
 #include <array>
 

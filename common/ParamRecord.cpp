@@ -1,6 +1,6 @@
-#include "params/ParamRecord.h"
+#include "common/ParamRecord.h"
 
-#include "params/ParamKeys.h"
+#include "common/ParamKeys.h"
 
 #include <cstring>
 

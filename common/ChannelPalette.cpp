@@ -1,4 +1,4 @@
-#include "params/ChannelPalette.h"
+#include "common/ChannelPalette.h"
 
 #include <array>
 

@@ -29,7 +29,7 @@ enum class ParamField {
 // What the grid cell shows.
 enum class ParamKind { None, Number, Real, Name, Colour, Coded };
 
-// Word lists of the coded values (see ParamVocabulary.h).
+// Word lists of the coded values (the editor holds their words).
 enum class ParamVocab {
     None,
     OnOff,        // "OFF" / "ON"

@@ -1,4 +1,4 @@
-#include "params/ParamRecord.h"
+#include "common/ParamRecord.h"
 
 #include <gtest/gtest.h>
 
