@@ -13,6 +13,8 @@ constexpr int kCommonRows = 68;
 constexpr int kChannelRows = 61;
 constexpr int kRecordChannels = 6; // channel blocks held by ParamRecord and parameter files
 constexpr int kGridChannels = 12;  // channel columns of sprdP_CH on a twelve-channel recorder
+// The UNIT_MODE code of a unit the channel names itself: its UNIT_NAME text.
+constexpr int kUserUnit = 5;
 
 // How the recorder types the register(s) of a parameter.
 enum class ParamRegType { U16, U32, FLOAT, CHAR3, CHAR5 };

@@ -1,8 +1,8 @@
 #include "monitor/SelectedRecorderSnapshot.h"
 
 #include "common/ChannelPalette.h"
-#include "params/InputTypes.h"
-#include "params/SettingsPageRules.h"
+#include "common/NumberFormat.h"
+#include "common/ParamKeys.h"
 #include "platform/NumberText.h"
 
 #include <QStringList>

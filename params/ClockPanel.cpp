@@ -1,5 +1,6 @@
 #include "params/ClockPanel.h"
 
+#include "common/NumberFormat.h"
 #include "params/SettingsPageRules.h"
 #include "platform/MyText.h"
 #include "platform/NumberText.h"

@@ -1,5 +1,6 @@
 #include "params/InputTypes.h"
 
+#include "common/NumberFormat.h"
 #include "platform/NumberText.h"
 
 #include <array>
@@ -152,30 +153,6 @@ QString UnitCaption(int unit)
 QString DecimalPointCaption(int dp)
 {
     return textAt(kDecimalPoints, dp);
-}
-
-QString DecimalFormat(int dp)
-{
-    if (dp < 1)
-        return QStringLiteral("0");
-    return QStringLiteral("0.") + QString(dp, QLatin1Char('0'));
-}
-
-QString FormatDecimal(double value, int dp)
-{
-    const int decimals = dp < 1 ? 0 : dp;
-    if (!std::isfinite(value))
-        value = 0.0;
-    QString s = QString::number(value, 'f', decimals);
-    // A value that rounds to zero shows no minus sign.
-    if (s.startsWith(QLatin1Char('-'))) {
-        bool zero = true;
-        for (QChar c : s.mid(1))
-            zero = zero && (c == QLatin1Char('0') || c == QLatin1Char('.'));
-        if (zero)
-            s.remove(0, 1);
-    }
-    return s;
 }
 
 std::pair<QString, QString> DisplayRangeLimits(int dp)

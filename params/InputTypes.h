@@ -37,15 +37,9 @@ QString GroupButtonCaption(int buttonIndex);
 
 // Caption of unit index 0..5: "V", "㎷", "%", "°C", "°F", "USER"; empty otherwise.
 QString UnitCaption(int unit);
-constexpr int kUserUnit = 5; // the unit whose text the user types
 // Caption of decimal point 0..4: "00000" .. "0.0000"; empty otherwise.
 QString DecimalPointCaption(int dp);
 
-// "0" for dp < 1, else "0." followed by dp zeros.
-QString DecimalFormat(int dp);
-// A number in DecimalFormat(dp): fixed point with exactly max(dp, 0)
-// decimals, rounded to nearest, "." as point, no grouping.
-QString FormatDecimal(double value, int dp);
 // (-99999 / 10^dp, 99999 / 10^dp) formatted with DecimalFormat(dp).
 std::pair<QString, QString> DisplayRangeLimits(int dp);
 

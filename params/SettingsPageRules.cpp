@@ -1,5 +1,6 @@
 #include "params/SettingsPageRules.h"
 
+#include "common/NumberFormat.h"
 #include "platform/NumberText.h"
 
 QString CheckEntry(const QString& text, const EntryLimits& limits)
@@ -32,12 +33,6 @@ int64_t WrapStep(int64_t n, bool up, int64_t low, int64_t high)
     if (up)
         return n >= high ? low : n + 1;
     return n <= low ? high : n - 1;
-}
-
-QString ZeroPadded(int64_t n, int digits)
-{
-    const QString magnitude = QString::number(n < 0 ? -(n + 1) + uint64_t(1) : uint64_t(n));
-    return (n < 0 ? QStringLiteral("-") : QString()) + magnitude.rightJustified(digits, QLatin1Char('0'));
 }
 
 QString ClockText(const QDateTime& t)

@@ -43,9 +43,5 @@ QString DashEntryText(const QString& cellText);
 // below low.
 int64_t WrapStep(int64_t n, bool up, int64_t low, int64_t high);
 
-// A whole number with at least `digits` digits, padded with leading zeros and
-// never cut ("0000": 7 gives "0007", 20245 gives "20245"; -5 gives "-005").
-QString ZeroPadded(int64_t n, int digits);
-
 // The PC clock as the windows show it: "YYYY-MM-DD HH:MM:SS".
 QString ClockText(const QDateTime& t);

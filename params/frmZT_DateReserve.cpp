@@ -1,6 +1,7 @@
 #include "params/frmZT_DateReserve.h"
 
 #include "common/ModbusRtu.h"
+#include "common/NumberFormat.h"
 #include "link/CommLog.h"
 #include "params/ClockPanel.h"
 #include "params/PageControls.h"

@@ -1,5 +1,6 @@
 #include "params/frmZT_P_ARM_DI.h"
 
+#include "common/NumberFormat.h"
 #include "common/ParamKeys.h"
 #include "params/EditorPageRules.h"
 #include "params/PageControls.h"

@@ -1,5 +1,7 @@
 #include "params/frmZT_P_Channel.h"
 
+#include "common/NumberFormat.h"
+#include "common/ParamKeys.h"
 #include "params/EditorPageRules.h"
 #include "params/InputTypes.h"
 #include "params/PageControls.h"

@@ -1,6 +1,7 @@
 #include "params/frmZT_P_System.h"
 
 #include "common/ChannelPalette.h"
+#include "common/NumberFormat.h"
 #include "params/ClockPanel.h"
 #include "params/PageControls.h"
 #include "params/ParamGrid.h"

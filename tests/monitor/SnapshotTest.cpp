@@ -1,7 +1,7 @@
 // The selected-recorder snapshot over cache and monitor rows, without a window.
+#include "common/NumberFormat.h"
 #include "link/LiveTables.h"
 #include "monitor/SelectedRecorderSnapshot.h"
-#include "params/SettingsPageRules.h"
 #include "platform/NumberText.h"
 
 #include <gtest/gtest.h>

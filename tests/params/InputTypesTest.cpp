@@ -1,3 +1,5 @@
+#include "common/NumberFormat.h"
+#include "common/ParamKeys.h"
 #include "params/InputTypes.h"
 
 #include <gtest/gtest.h>
