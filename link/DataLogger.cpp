@@ -162,13 +162,13 @@ void DataLogger::BuildLogRecord(int row, const QDateTime& at)
     record.TimeStamp = PackDateTime(at);
     for (int c = 1; c <= LOG_CHANNELS; ++c)
         record.PV[size_t(c - 1)] = float(LeadingNumber(mon.Text(row, LiveTables::kMonFirstPvCol + c - 1)));
-    record.DiBits = uint8_t(statusWord(mon, row, 11) & 0x3F);             // SD_DI_STATUS: inputs 1..6
-    record.BurnoutBits = LogRecord::BurnoutBitsOf(statusWord(mon, row, 6), // BO_STATUS(7-12)
-                                                  statusWord(mon, row, 7)); // BO_STATUS(1-6)
-    record.RelayBits = statusWord(mon, row, 12);                           // RELAY_STATUS
-    record.AlarmBits = LogRecord::AlarmBitsOf(statusWord(mon, row, 8),     // ALARM_STATUS(9-12)
-                                              statusWord(mon, row, 9),     // ALARM_STATUS(5-8)
-                                              statusWord(mon, row, 10));   // ALARM_STATUS(1-4)
+    record.DiBits = uint8_t(statusWord(mon, row, LiveTables::kMonSdDiCol) & 0x3F); // inputs 1..6
+    record.BurnoutBits = LogRecord::BurnoutBitsOf(statusWord(mon, row, LiveTables::kMonBurnOut7to12Col),
+                                                  statusWord(mon, row, LiveTables::kMonBurnOut1to6Col));
+    record.RelayBits = statusWord(mon, row, LiveTables::kMonRelayCol);
+    record.AlarmBits = LogRecord::AlarmBitsOf(statusWord(mon, row, LiveTables::kMonAlarm9to12Col),
+                                              statusWord(mon, row, LiveTables::kMonAlarm5to8Col),
+                                              statusWord(mon, row, LiveTables::kMonAlarm1to4Col));
     LogRecordBuffer = EncodeLogRecord(record);
 }
 

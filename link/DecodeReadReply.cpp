@@ -95,15 +95,11 @@ void DecodePoll(Grid& mon, mdlZT640& zt, int row, bool selected, const ReplyWord
             mon.SetText(row, LiveTables::kMonClockCol, date + QLatin1Char(' ') + time);
             break;
         default: {
-            // 30009 .. 30016 in columns 5 .. 12; the reals from 30017 on two
-            // registers each in columns 13 .. 25; then the two U32 and the U16.
-            int col;
-            if (reg <= 30016)
-                col = reg - 30009 + 5;
-            else if (reg <= 30041)
-                col = LiveTables::kMonFirstPvCol + (reg - 30017) / 2;
-            else
-                col = 26 + (reg - 30043) / 2;
+            // The status words, the reals (two registers each), then the two
+            // U32 and the U16, each in its own column.
+            const int col = MonColOfRegister(reg);
+            if (col == 0)
+                break;
             QString text;
             if (type == QLatin1String("FLOAT"))
                 text = FloatText(w, i);

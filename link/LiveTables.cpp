@@ -50,6 +50,30 @@ LiveTables::LiveTables()
     setHeadings(sprdCommState, {QStringLiteral("OK"), QStringLiteral("Time Over"), QStringLiteral("CRC Error")});
 }
 
+// The runs of one-register and two-register items lie in consecutive columns.
+static_assert(LiveTables::kMonRelayCol - LiveTables::kMonRecordStatusCol == 30016 - 30009);
+static_assert(LiveTables::kMonRjcCol - LiveTables::kMonFirstPvCol == (30041 - 30017) / 2);
+
+int MonColOfRegister(int reg)
+{
+    switch (reg) {
+    case 30001: return LiveTables::kMonModelCol;
+    case 30002: return LiveTables::kMonVersionCol;
+    case 30003: return LiveTables::kMonClockCol;
+    case 30043: return LiveTables::kMonSdcTotalCol;
+    case 30045: return LiveTables::kMonSdcUsedCol;
+    case 30047: return LiveTables::kMonIntMemoryUsedCol;
+    default: break;
+    }
+    // The eight status words, one register each.
+    if (reg >= 30009 && reg <= 30016)
+        return LiveTables::kMonRecordStatusCol + (reg - 30009);
+    // The twelve values and the cold-junction temperature, two registers each.
+    if (reg >= 30017 && reg <= 30041 && (reg - 30017) % 2 == 0)
+        return LiveTables::kMonFirstPvCol + (reg - 30017) / 2;
+    return 0;
+}
+
 void ClearRecorderRows(LiveTables& tables)
 {
     tables.sprdStatus.SetMaxRows(0);

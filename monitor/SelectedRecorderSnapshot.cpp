@@ -152,16 +152,16 @@ SelectedRecorderSnapshot ReadSelectedRecorderSnapshot(const LiveTables& tables, 
     }
 
     // 4. Burn-out: two bits per channel.
-    const std::optional<int32_t> burnout = CellWord(cell(MonitorCol::BurnOut1to6));
+    const std::optional<int32_t> burnout = CellWord(cell(LiveTables::kMonBurnOut1to6Col));
     if (burnout) {
         for (int ch = 0; ch < kMonitorChannels; ++ch)
             s.ch[size_t(ch)].burnout = ChannelBurntOut(*burnout, ch + 1);
     }
 
     // 5-6. Any alarm of any channel.
-    const std::optional<int32_t> alarms[] = {CellWord(cell(MonitorCol::Alarm9to12)),
-                                             CellWord(cell(MonitorCol::Alarm5to8)),
-                                             CellWord(cell(MonitorCol::Alarm1to4))};
+    const std::optional<int32_t> alarms[] = {CellWord(cell(LiveTables::kMonAlarm9to12Col)),
+                                             CellWord(cell(LiveTables::kMonAlarm5to8Col)),
+                                             CellWord(cell(LiveTables::kMonAlarm1to4Col))};
     if (alarms[0] && alarms[1] && alarms[2]) {
         s.anyAlarm = *alarms[0] > 0 || *alarms[1] > 0 || *alarms[2] > 0;
         s.alarmIcon = *s.anyAlarm ? kSoundOnIcon : kSoundOffIcon;
@@ -169,23 +169,23 @@ SelectedRecorderSnapshot ReadSelectedRecorderSnapshot(const LiveTables& tables, 
     }
 
     // 7-8. Digital inputs and the memory icon.
-    const std::optional<int32_t> sdDi = CellWord(cell(MonitorCol::SdDi));
+    const std::optional<int32_t> sdDi = CellWord(cell(LiveTables::kMonSdDiCol));
     if (sdDi) {
         for (int i = 0; i < kMonitorChannels; ++i)
             s.lamps[size_t(i)] = WordBit(*sdDi, i) ? kLampOn : kLampOff;
         if (!WordBit(*sdDi, 15))
             s.memoryIcon = kMemNoCardIcon;
         else
-            s.memoryIcon = LeadingNumber(cell(MonitorCol::RecordStatus)) > 0.0 ? kMemRecordingIcon : kMemCardIcon;
+            s.memoryIcon = LeadingNumber(cell(LiveTables::kMonRecordStatusCol)) > 0.0 ? kMemRecordingIcon : kMemCardIcon;
     }
 
     // 9. Card use in percent of its size; the internal memory as it stands.
-    const float total = float(LeadingNumber(cell(MonitorCol::SdcTotal)));
-    const float used = float(LeadingNumber(cell(MonitorCol::SdcUsed)));
+    const float total = float(LeadingNumber(cell(LiveTables::kMonSdcTotalCol)));
+    const float used = float(LeadingNumber(cell(LiveTables::kMonSdcUsedCol)));
     const float ratio = used / total * 100.0f;
     if (total != 0.0f && std::isfinite(ratio))
         s.sdcRatio = ZeroPadded(RoundHalfEven(ratio), 3);
-    if (const std::optional<int32_t> memory = CellWord(cell(MonitorCol::IntMemoryUsed)))
+    if (const std::optional<int32_t> memory = CellWord(cell(LiveTables::kMonIntMemoryUsedCol)))
         s.memRatio = ZeroPadded(*memory, 3);
 
     // 10. Values.

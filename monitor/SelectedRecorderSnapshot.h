@@ -42,21 +42,6 @@ constexpr int DISP_RANGE_MAX = 21;
 constexpr int DISP_RANGE_MIN = 22;
 } // namespace MonitorRow
 
-// Columns of sprdMon that the windows read, beside the clock
-// (LiveTables::kMonClockCol) and the values (LiveTables::kMonFirstPvCol on).
-namespace MonitorCol {
-constexpr int RecordStatus = 5;
-constexpr int BurnOut1to6 = 7;
-constexpr int Alarm9to12 = 8;
-constexpr int Alarm5to8 = 9;
-constexpr int Alarm1to4 = 10;
-constexpr int SdDi = 11;
-constexpr int Relay = 12;
-constexpr int SdcTotal = 26;
-constexpr int SdcUsed = 27;
-constexpr int IntMemoryUsed = 28;
-} // namespace MonitorCol
-
 // The six channel colours of the windows' design: the trend and text windows
 // show them until their first tick, the bar window always.
 constexpr std::array<OleColor, 6> kDesignChannelColours = {0xFF0000u, 0x00FF00u, 0xFFFF00u,

@@ -137,7 +137,7 @@ void RefreshMultiTable(Grid& grid, const LiveTables& tables, MultiTable kind)
             grid.SetBackColor(r, MultiCol::Comm, ok ? kCommOk : kCommNotOk);
         }
 
-        const int32_t burnout = Word(mon.Text(r, MonitorCol::BurnOut1to6));
+        const int32_t burnout = Word(mon.Text(r, LiveTables::kMonBurnOut1to6Col));
         for (int ch = 1; ch <= kMonitorChannels; ++ch) {
             grid.SetText(r, MultiCol::Pv + ch - 1,
                          ChannelBurntOut(burnout, ch) ? kBurntOut : mon.Text(r, LiveTables::kMonFirstPvCol + ch - 1));
@@ -146,13 +146,13 @@ void RefreshMultiTable(Grid& grid, const LiveTables& tables, MultiTable kind)
             continue;
 
         // Alarm words: four bits per channel, the columns follow the header.
-        const std::pair<int, int> alarmWords[] = {{MonitorCol::Alarm9to12, MultiCol::Alarm + 32},
-                                                  {MonitorCol::Alarm5to8, MultiCol::Alarm + 16},
-                                                  {MonitorCol::Alarm1to4, MultiCol::Alarm}};
+        const std::pair<int, int> alarmWords[] = {{LiveTables::kMonAlarm9to12Col, MultiCol::Alarm + 32},
+                                                  {LiveTables::kMonAlarm5to8Col, MultiCol::Alarm + 16},
+                                                  {LiveTables::kMonAlarm1to4Col, MultiCol::Alarm}};
         for (const auto& [col, base] : alarmWords)
             ColourBits(grid, r, base, Word(mon.Text(r, col)), 16, kBitSet);
-        ColourBits(grid, r, MultiCol::Di, Word(mon.Text(r, MonitorCol::SdDi)), kMonitorChannels, kInputSet);
-        ColourBits(grid, r, MultiCol::Relay, Word(mon.Text(r, MonitorCol::Relay)), kMonitorChannels, kInputSet);
+        ColourBits(grid, r, MultiCol::Di, Word(mon.Text(r, LiveTables::kMonSdDiCol)), kMonitorChannels, kInputSet);
+        ColourBits(grid, r, MultiCol::Relay, Word(mon.Text(r, LiveTables::kMonRelayCol)), kMonitorChannels, kInputSet);
     }
 }
 

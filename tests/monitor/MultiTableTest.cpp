@@ -113,7 +113,7 @@ TEST(MultiTable, RefreshCopiesValuesAndLinkState)
     t.Mon(3, 1, "OK ");
     t.Mon(1, LiveTables::kMonFirstPvCol, "12.5");
     t.Mon(1, LiveTables::kMonFirstPvCol + 5, "-3");
-    t.Mon(2, MonitorCol::BurnOut1to6, "3072"); // channel 6: bits 10 and 11
+    t.Mon(2, LiveTables::kMonBurnOut1to6Col, "3072"); // channel 6: bits 10 and 11
     t.Mon(2, LiveTables::kMonFirstPvCol + 5, "77");
     t.Mon(3, LiveTables::kMonFirstPvCol + 6, "7.7"); // channel 7 is never shown
     for (MultiTable kind : {MultiTable::PV, MultiTable::Full}) {
@@ -149,7 +149,7 @@ TEST(MultiTable, BurnOutFieldsGiveDashesWhateverTheValue)
 {
     for (const char* word : {"1", "2", "3"}) {
         Tables t;
-        t.Mon(1, MonitorCol::BurnOut1to6, word);
+        t.Mon(1, LiveTables::kMonBurnOut1to6Col, word);
         t.Mon(1, LiveTables::kMonFirstPvCol, "12.345");
         t.Mon(1, LiveTables::kMonFirstPvCol + 1, "5");
         Grid g;
@@ -168,11 +168,11 @@ TEST(MultiTable, AlarmWordsColourOnlyTheirCell)
         int column;
     };
     const Case cases[] = {
-        {MonitorCol::Alarm1to4, "1", 38},     // channel 1, alarm 1
-        {MonitorCol::Alarm1to4, "16", 42},    // channel 2, alarm 1
-        {MonitorCol::Alarm1to4, "32768", 53}, // channel 4, alarm 4
-        {MonitorCol::Alarm5to8, "1", 54},     // channel 5, alarm 1
-        {MonitorCol::Alarm9to12, "2", 71},    // channel 9, alarm 2 (a hidden column)
+        {LiveTables::kMonAlarm1to4Col, "1", 38},     // channel 1, alarm 1
+        {LiveTables::kMonAlarm1to4Col, "16", 42},    // channel 2, alarm 1
+        {LiveTables::kMonAlarm1to4Col, "32768", 53}, // channel 4, alarm 4
+        {LiveTables::kMonAlarm5to8Col, "1", 54},     // channel 5, alarm 1
+        {LiveTables::kMonAlarm9to12Col, "2", 71},    // channel 9, alarm 2 (a hidden column)
     };
     for (const Case& c : cases) {
         Tables t;
@@ -191,10 +191,10 @@ TEST(MultiTable, AlarmWordsColourOnlyTheirCell)
 TEST(MultiTable, InputsAndRelays)
 {
     Tables t;
-    t.Mon(1, MonitorCol::SdDi, "32768"); // card present, no input
-    t.Mon(2, MonitorCol::SdDi, "33"); // inputs 1 and 6
-    t.Mon(2, MonitorCol::Relay, "2");   // relay 2
-    t.Mon(3, MonitorCol::Relay, "64");  // relay 7 is not shown
+    t.Mon(1, LiveTables::kMonSdDiCol, "32768"); // card present, no input
+    t.Mon(2, LiveTables::kMonSdDiCol, "33"); // inputs 1 and 6
+    t.Mon(2, LiveTables::kMonRelayCol, "2");   // relay 2
+    t.Mon(3, LiveTables::kMonRelayCol, "64");  // relay 7 is not shown
     Grid g;
     BuildMultiTable(g, MultiTable::Full);
     RefreshMultiTable(g, t.prog->Tables, MultiTable::Full);
@@ -210,8 +210,8 @@ TEST(MultiTable, InputsAndRelays)
 TEST(MultiTable, ARefreshOfTheSameWordsRepaintsNothing)
 {
     Tables t;
-    t.Mon(2, MonitorCol::SdDi, "33");
-    t.Mon(2, MonitorCol::Alarm1to4, "16");
+    t.Mon(2, LiveTables::kMonSdDiCol, "33");
+    t.Mon(2, LiveTables::kMonAlarm1to4Col, "16");
     Grid g;
     BuildMultiTable(g, MultiTable::Full);
     RefreshMultiTable(g, t.prog->Tables, MultiTable::Full);
@@ -219,7 +219,7 @@ TEST(MultiTable, ARefreshOfTheSameWordsRepaintsNothing)
     RefreshMultiTable(g, t.prog->Tables, MultiTable::Full);
     EXPECT_EQ(cells.count(), 0);
 
-    t.Mon(2, MonitorCol::SdDi, "1"); // input 6 goes off: that one cell
+    t.Mon(2, LiveTables::kMonSdDiCol, "1"); // input 6 goes off: that one cell
     RefreshMultiTable(g, t.prog->Tables, MultiTable::Full);
     ASSERT_EQ(cells.count(), 1);
     const QModelIndex i = cells.at(0).at(0).toModelIndex();

@@ -130,7 +130,7 @@ TEST(BarWindow, BurnOutAndAnEmptyRange)
     frmZT_Mon_Bar w(*rig.prog);
     w.tmrDispGraph_Timer();
     EXPECT_EQ(w.picRowScale[2]->Bar().height, 3847);
-    rig.Mon(MonitorCol::BurnOut1to6, "16"); // channel 3
+    rig.Mon(LiveTables::kMonBurnOut1to6Col, "16"); // channel 3
     rig.Range(5, "1", "0", "0");            // channel 5: the range shows 0.0 to 0.0
     rig.Value(5, "70");
     w.tmrDispGraph_Timer();
@@ -198,12 +198,12 @@ TEST(TextWindow, RefreshShowsValuesBarsAndColours)
     EXPECT_EQ(w.lblCH_Name[0]->Caption(), "CH01");
 
     // Burn-out: dashes and an empty bar; with no decimals the text stays.
-    rig.Mon(MonitorCol::BurnOut1to6, "2");
+    rig.Mon(LiveTables::kMonBurnOut1to6Col, "2");
     rig.Range(4, "0", "100", "0");
     rig.Value(4, "40");
     w.tmrDispGraph_Timer();
     EXPECT_EQ(w.lblPV[3]->Caption(), "40");
-    rig.Mon(MonitorCol::BurnOut1to6, QString::number(2 | (1 << 6)));
+    rig.Mon(LiveTables::kMonBurnOut1to6Col, QString::number(2 | (1 << 6)));
     w.tmrDispGraph_Timer();
     EXPECT_EQ(w.lblPV[0]->Caption(), "----.-");
     EXPECT_EQ(w.XProgress1[0]->Value(), 0);
@@ -287,11 +287,11 @@ TEST(SingleWindows, StatusStripAndIcons)
     WriteIcon(rig.folder, kSoundOnIcon);
     WriteIcon(rig.folder, kMemCardIcon);
     rig.Mon(LiveTables::kMonClockCol, "2008-01-02 03:04:05");
-    rig.Mon(MonitorCol::Alarm1to4, "1");
-    rig.Mon(MonitorCol::SdDi, "32769");
-    rig.Mon(MonitorCol::SdcTotal, "1000");
-    rig.Mon(MonitorCol::SdcUsed, "250");
-    rig.Mon(MonitorCol::IntMemoryUsed, "7");
+    rig.Mon(LiveTables::kMonAlarm1to4Col, "1");
+    rig.Mon(LiveTables::kMonSdDiCol, "32769");
+    rig.Mon(LiveTables::kMonSdcTotalCol, "1000");
+    rig.Mon(LiveTables::kMonSdcUsedCol, "250");
+    rig.Mon(LiveTables::kMonIntMemoryUsedCol, "7");
     frmZT_Mon_Bar w(*rig.prog);
     EXPECT_EQ(w.lblMEM_Ratio->text(), "---");
     EXPECT_EQ(w.lblSDC_Ratio->text(), "000");
@@ -312,9 +312,9 @@ TEST(SingleWindows, StatusStripAndIcons)
     // No alarm: the icon file is missing, so the picture is cleared and the
     // background still turns green; no card total keeps the percentage; a
     // date-time text without a blank keeps the time.
-    rig.Mon(MonitorCol::Alarm1to4, "0");
-    rig.Mon(MonitorCol::SdDi, "0");
-    rig.Mon(MonitorCol::SdcTotal, "0");
+    rig.Mon(LiveTables::kMonAlarm1to4Col, "0");
+    rig.Mon(LiveTables::kMonSdDiCol, "0");
+    rig.Mon(LiveTables::kMonSdcTotalCol, "0");
     rig.Mon(LiveTables::kMonClockCol, "2009-09-09");
     w.tmrDispGraph_Timer();
     EXPECT_EQ(w.picAlarm->BackColor(), 0x00FF00u);
@@ -331,7 +331,7 @@ TEST(SingleWindows, AnIconIsReadAgainOnlyWhenItsFileChanged)
 {
     Rig rig;
     WriteIcon(rig.folder, kSoundOnIcon);
-    rig.Mon(MonitorCol::Alarm1to4, "1");
+    rig.Mon(LiveTables::kMonAlarm1to4Col, "1");
     frmZT_Mon_Text w(*rig.prog);
     w.tmrDispGraph_Timer();
     ASSERT_FALSE(w.imgAlarm->pixmap().isNull());

@@ -121,7 +121,7 @@ TEST(Snapshot, BurnOutBitPairs)
             t.Cache(MonitorRow::FP_LOCATE, ch, "1");
             t.Mon(LiveTables::kMonFirstPvCol + ch - 1, "12.34");
         }
-        t.Mon(MonitorCol::BurnOut1to6, c.word);
+        t.Mon(LiveTables::kMonBurnOut1to6Col, c.word);
         const SelectedRecorderSnapshot s = t.Read();
         for (int ch = 0; ch < 6; ++ch) {
             ASSERT_TRUE(s.ch[ch].burnout) << c.word;
@@ -155,7 +155,7 @@ TEST(Snapshot, BurnOutDashesFollowTheFormat)
     for (const auto& [fp, dashes] : cases) {
         Tables t;
         t.Cache(MonitorRow::FP_LOCATE, 1, fp);
-        t.Mon(MonitorCol::BurnOut1to6, "1");
+        t.Mon(LiveTables::kMonBurnOut1to6Col, "1");
         const SelectedRecorderSnapshot s = t.Read();
         EXPECT_EQ(s.ch[0].valueText, dashes) << fp << ": no dashes keeps the last value shown";
         EXPECT_EQ(s.ch[0].valueStore, PV_BURNOUT);
@@ -183,11 +183,11 @@ TEST(Snapshot, AlarmLampsAndMemoryIcons)
     };
     for (const Case& c : cases) {
         Tables t;
-        t.Mon(MonitorCol::Alarm9to12, c.alarm9to12);
-        t.Mon(MonitorCol::Alarm5to8, c.alarm5to8);
-        t.Mon(MonitorCol::Alarm1to4, c.alarm1to4);
-        t.Mon(MonitorCol::SdDi, c.sdDi);
-        t.Mon(MonitorCol::RecordStatus, c.recordStatus);
+        t.Mon(LiveTables::kMonAlarm9to12Col, c.alarm9to12);
+        t.Mon(LiveTables::kMonAlarm5to8Col, c.alarm5to8);
+        t.Mon(LiveTables::kMonAlarm1to4Col, c.alarm1to4);
+        t.Mon(LiveTables::kMonSdDiCol, c.sdDi);
+        t.Mon(LiveTables::kMonRecordStatusCol, c.recordStatus);
         const SelectedRecorderSnapshot s = t.Read();
         ASSERT_TRUE(s.anyAlarm);
         EXPECT_EQ(*s.anyAlarm, c.alarm) << c.sdDi;
@@ -219,9 +219,9 @@ TEST(Snapshot, CardAndMemoryPercentages)
     };
     for (const Case& c : cases) {
         Tables t;
-        t.Mon(MonitorCol::SdcTotal, c.total);
-        t.Mon(MonitorCol::SdcUsed, c.used);
-        t.Mon(MonitorCol::IntMemoryUsed, c.memory);
+        t.Mon(LiveTables::kMonSdcTotalCol, c.total);
+        t.Mon(LiveTables::kMonSdcUsedCol, c.used);
+        t.Mon(LiveTables::kMonIntMemoryUsedCol, c.memory);
         const SelectedRecorderSnapshot s = t.Read();
         EXPECT_EQ(s.sdcRatio, c.sdc) << c.total << "/" << c.used;
         EXPECT_EQ(s.memRatio, c.mem) << c.memory;
@@ -287,8 +287,8 @@ TEST(Snapshot, ARowNoPollHasFilledShowsEmptyTextsNotZeros)
     Tables t;
     t.Mon(LiveTables::kMonModelCol, "");
     MarkStatusOK(t.t, 2); // the presence scan has marked it
-    for (int col : {MonitorCol::BurnOut1to6, MonitorCol::Alarm9to12, MonitorCol::Alarm5to8, MonitorCol::Alarm1to4,
-                    MonitorCol::SdDi, MonitorCol::IntMemoryUsed})
+    for (int col : {LiveTables::kMonBurnOut1to6Col, LiveTables::kMonAlarm9to12Col, LiveTables::kMonAlarm5to8Col, LiveTables::kMonAlarm1to4Col,
+                    LiveTables::kMonSdDiCol, LiveTables::kMonIntMemoryUsedCol})
         t.Mon(col, "0");
     t.Cache(MonitorRow::FP_LOCATE, 1, "1");
     SelectedRecorderSnapshot s = t.Read();
