@@ -5,6 +5,7 @@
 #include "link/CommLog.h"
 #include "link/CommSettings.h"
 #include "link/DecodeReadReply.h"
+#include "platform/Colour.h"
 #include "platform/NumberText.h"
 #include "platform/SerialPort.h"
 
@@ -166,8 +167,6 @@ LinkEngine::~LinkEngine()
 void LinkEngine::SetTickInterval(int ms) { tmrTX.setInterval(ms); }
 void LinkEngine::SetReplyTimeout(int ms) { tmrRX_TOVR.setInterval(ms); }
 
-bool LinkEngine::IsPortOpen() const { return mOnlinePortOpenCaption != kMenuOpen; }
-
 int32_t LinkEngine::DownloadChannels() const
 {
     return std::clamp<int32_t>(prog_.ZT.ChannelCount, 0, ParamRecord::kChannels);
@@ -282,7 +281,7 @@ void LinkEngine::tmrTX_Timer()
         }
 
         DiscardStrayBytes();
-        emit SendLampChanged(kSendLampOn);
+        emit SendLampChanged(true);
         tmrBall_Send.start();
 
         RequestFrame = BuildRequest(c, address);
@@ -345,7 +344,7 @@ void LinkEngine::MSComm1_OnComm(int event)
     if (!IsPortOpen())
         return;
     try {
-        emit RecvLampChanged(kRecvLampOn);
+        emit RecvLampChanged(true);
         tmrBall_Recv.start();
         // Nothing waits for these bytes: a late reply, a second copy of one
         // already handled, another master's exchange. Whatever they say, they
@@ -501,7 +500,7 @@ void LinkEngine::RecordFailure()
 
     if (comm_.CurrentCommand == CMD_SCAN) {
         const int32_t address = comm_.IsListed(comm_.PollIndex) ? comm_.DeviceIds[size_t(comm_.PollIndex)] : 0;
-        emit StatusPanelChanged(kLinkPanel, QStringLiteral("Device [%1] ==> COMM.Error").arg(address));
+        emit StatusPanelChanged(kPanelLinkMessage, QStringLiteral("Device [%1] ==> COMM.Error").arg(address));
         ScanMoveOn(false);
         return;
     }
@@ -562,7 +561,7 @@ void LinkEngine::EndScan(bool onGoodReply)
         return;
     }
     scanning_ = false;
-    emit StatusPanelChanged(kLinkPanel, QString());
+    emit StatusPanelChanged(kPanelLinkMessage, QString());
     emit SetPortClosedState(false);
 
     // The silent read and the single-recorder windows need a recorder that
@@ -608,8 +607,8 @@ void LinkEngine::mOnlinePortOpen_Click()
     if (!MSComm1->IsOpen())
         return;
 
-    mOnlinePortOpenCaption = kMenuClose;
-    emit PortCaptionChanged(kMenuClose, kButtonClose);
+    portOpen_ = true;
+    emit PortOpenChanged(true);
     prog_.Tables.sprdComm.SetMaxRows(0);
     // Values decoded in an earlier session are not current: the monitor rows
     // are emptied so nothing (the data logger above all) takes them for a
@@ -644,8 +643,8 @@ void LinkEngine::ClosePortState()
     DropRts();
     if (MSComm1->IsOpen())
         MSComm1->Close();
-    mOnlinePortOpenCaption = kMenuOpen;
-    emit PortCaptionChanged(kMenuOpen, kButtonOpen);
+    portOpen_ = false;
+    emit PortOpenChanged(false);
     comm_.ForcedPollIndex = -1;
     comm_.PendingCommand = 0;
     emit SetPortClosedState(true);
@@ -657,7 +656,7 @@ void LinkEngine::OnPortError(const QString& text)
     // the user can open it again.
     if (!IsPortOpen())
         return;
-    emit StatusPanelChanged(kLinkPanel, text);
+    emit StatusPanelChanged(kPanelLinkMessage, text);
     ClosePortState();
 }
 
@@ -700,13 +699,13 @@ void LinkEngine::Select(int32_t index)
 void LinkEngine::tmrBall_Send_Timer()
 {
     tmrBall_Send.stop();
-    emit SendLampChanged(kLampOff);
+    emit SendLampChanged(false);
 }
 
 void LinkEngine::tmrBall_Recv_Timer()
 {
     tmrBall_Recv.stop();
-    emit RecvLampChanged(kLampOff);
+    emit RecvLampChanged(false);
 }
 
 // ---------------------------------------------------------------------------

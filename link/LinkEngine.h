@@ -1,6 +1,5 @@
 #pragma once
 #include "link/ZtProgram.h"
-#include "platform/Colour.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -39,8 +38,10 @@ public:
 // The link to the recorders: the request scheduler (tmrTX_Timer), the reply
 // handling (MSComm1_OnComm, tmrRX_TOVR_Timer), port open/close, recorder
 // selection and the three-failure rule. It has no window of its own: it
-// writes the live tables of the program set and tells the main window what to
-// show through its signals. Everything runs on the thread that owns it.
+// writes the live tables of the program set and tells through its signals
+// what has changed (the port opened or closed, a lamp lit or dark, a message
+// of the link); the main window chooses the words and colours that show it.
+// Everything runs on the thread that owns it.
 //
 // One request is outstanding at any time: tmrTX is off from the start of a
 // tick until the reply handler or the reply time-out turns it on again.
@@ -50,18 +51,6 @@ public:
     static constexpr int kTickMs = 50;          // tmrTX, one-shot
     static constexpr int kReplyTimeoutMs = 1000; // tmrRX_TOVR
     static constexpr int kLampMs = 100;          // tmrBall_Send, tmrBall_Recv
-
-    static constexpr OleColor kSendLampOn = 0x0000FFu; // red
-    static constexpr OleColor kRecvLampOn = 0x00FF00u; // green
-    static constexpr OleColor kLampOff = 0x000000u;
-
-    // The status-bar panel the link writes its messages into.
-    static constexpr int kLinkPanel = 4;
-
-    inline static const QString kMenuOpen = QStringLiteral("&Port Open");
-    inline static const QString kMenuClose = QStringLiteral("&Port Close");
-    inline static const QString kButtonOpen = QStringLiteral("Port Open");
-    inline static const QString kButtonClose = QStringLiteral("Port Close");
 
     // port: the serial port to use (not owned); null = the program's real
     // serial port, owned by the link.
@@ -74,9 +63,9 @@ public:
     int ReplyTimeout() const { return tmrRX_TOVR.interval(); }
 
     ISerialPort& Port() { return *MSComm1; }
-    bool IsPortOpen() const;
-    // The caption of the port menu item: "&Port Open" while the port is closed.
-    const QString& PortMenuCaption() const { return mOnlinePortOpenCaption; }
+    // From the port opening (mOnlinePortOpen_Click) until the link closes it
+    // again, whatever the serial port itself does meanwhile.
+    bool IsPortOpen() const { return portOpen_; }
     // True from the port opening until the presence scan has ended (or been
     // replaced by another command).
     bool Scanning() const { return scanning_; }
@@ -113,13 +102,13 @@ public:
     QByteArray RequestFrame;   // the frame of the last request built
 
 signals:
-    // The port opened or closed: the captions of the menu item and of
-    // toolbar button 3.
-    void PortCaptionChanged(const QString& menuCaption, const QString& buttonText);
+    // The port opened or closed (the port item and toolbar button 3).
+    void PortOpenChanged(bool open);
     // Menus and toolbar for the closed (true) or open (false) port.
     void SetPortClosedState(bool closed);
-    void SendLampChanged(OleColor color); // shpSend back colour
-    void RecvLampChanged(OleColor color); // shpRecv back colour
+    void SendLampChanged(bool lit); // shpSend: a request goes out
+    void RecvLampChanged(bool lit); // shpRecv: bytes have come in
+    // A message of the link for status bar panel kPanelLinkMessage.
     void StatusPanelChanged(int panel, const QString& text);
     void SelectedDeviceChanged(const QString& text); // lblMC_No caption
     // A request has been written to the port / a reply or time-out has ended
@@ -166,7 +155,7 @@ private:
     QTimer tmrBall_Send;
     QTimer tmrBall_Recv;
 
-    QString mOnlinePortOpenCaption = kMenuOpen;
+    bool portOpen_ = false;
     bool scanning_ = false;
     bool rtsRaised_ = false;
     IParamProgress* paramProgress_ = nullptr;

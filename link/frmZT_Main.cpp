@@ -357,8 +357,8 @@ void frmZT_Main::buildBody(QWidget* host)
     lamps->addWidget(shpSend, 0, 1);
     lamps->addWidget(new QLabel(QStringLiteral("RECV"), picCommSTS), 1, 0);
     lamps->addWidget(shpRecv, 1, 1);
-    SetSendLamp(0);
-    SetRecvLamp(0);
+    SetSendLamp(kLampOff);
+    SetRecvLamp(kLampOff);
     top->addWidget(picCommSTS);
     top->addStretch(1);
     v->addLayout(top);
@@ -701,13 +701,14 @@ void ConnectLink(frmZT_Main& window, LinkEngine& link)
 {
     window.LinkPortToggle = [&link] { link.mOnlinePortOpen_Click(); };
     QObject::connect(&window, &frmZT_Main::sprdStatusClicked, &link, &LinkEngine::sprdStatus_Click);
-    QObject::connect(&link, &LinkEngine::PortCaptionChanged, &window,
-                     [&window](const QString& menuCaption, const QString&) {
-                         window.SetPortOpen(menuCaption != frmZT_Main::kPortOpenCaption);
-                     });
+    QObject::connect(&link, &LinkEngine::PortOpenChanged, &window, &frmZT_Main::SetPortOpen);
     QObject::connect(&link, &LinkEngine::SetPortClosedState, &window, &frmZT_Main::SetPortClosedState);
-    QObject::connect(&link, &LinkEngine::SendLampChanged, &window, &frmZT_Main::SetSendLamp);
-    QObject::connect(&link, &LinkEngine::RecvLampChanged, &window, &frmZT_Main::SetRecvLamp);
+    QObject::connect(&link, &LinkEngine::SendLampChanged, &window, [&window](bool lit) {
+        window.SetSendLamp(lit ? frmZT_Main::kSendLampOn : frmZT_Main::kLampOff);
+    });
+    QObject::connect(&link, &LinkEngine::RecvLampChanged, &window, [&window](bool lit) {
+        window.SetRecvLamp(lit ? frmZT_Main::kRecvLampOn : frmZT_Main::kLampOff);
+    });
     QObject::connect(&link, &LinkEngine::StatusPanelChanged, &window, &frmZT_Main::SetStatusPanel);
     QObject::connect(&link, &LinkEngine::SelectedDeviceChanged, &window, &frmZT_Main::SetSelectedDeviceText);
 }

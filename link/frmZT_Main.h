@@ -49,6 +49,12 @@ public:
     static constexpr OleColor kCommStateOddBack = 0xC0FFC0u;
     static constexpr OleColor kCommStateEvenBack = 0xFFFFFFu;
 
+    // The link's lamps: shpSend lit while a request goes out, shpRecv while a
+    // reply comes in, each dark again when the link says so.
+    static constexpr OleColor kSendLampOn = 0x0000FFu; // red
+    static constexpr OleColor kRecvLampOn = 0x00FF00u; // green
+    static constexpr OleColor kLampOff = 0x000000u;
+
     inline static const QString kPortOpenCaption = QStringLiteral("&Port Open");
     inline static const QString kPortCloseCaption = QStringLiteral("&Port Close");
     inline static const QString kPortOpenButton = QStringLiteral("Port Open");
@@ -217,6 +223,6 @@ private:
 
 // Joins the window and the link: the port item and button 3 open and close
 // the port through the link, a click on a recorder row selects it, and the
-// link's captions, port state, lamps, status messages and selected address
-// show in the window.
+// link's port state, lamps, status messages and selected address show in the
+// window in its captions and colours.
 void ConnectLink(frmZT_Main& window, LinkEngine& link);

@@ -67,6 +67,7 @@ struct PtyRig {
                 panel4 = t;
         });
         QObject::connect(link.get(), &LinkEngine::SetPortClosedState, [this](bool c) { closedStates.push_back(c); });
+        QObject::connect(link.get(), &LinkEngine::PortOpenChanged, [this](bool open) { portStates.push_back(open); });
     }
     ~PtyRig() { link.reset(); }
 
@@ -98,6 +99,7 @@ struct PtyRig {
     std::unique_ptr<LinkEngine> link;
     QString panel4 = "(untouched)";
     std::vector<bool> closedStates;
+    std::vector<bool> portStates; // PortOpenChanged, in order
 };
 
 } // namespace
@@ -175,7 +177,7 @@ TEST(LinkEnginePty, NobodyAnsweringClosesThePort)
     rig.link->mOnlinePortOpen_Click();
     ASSERT_TRUE(rig.link->IsPortOpen());
     ASSERT_TRUE(WaitFor([&] { return !rig.link->IsPortOpen(); }, 4000));
-    EXPECT_EQ(rig.link->PortMenuCaption(), "&Port Open");
+    EXPECT_EQ(rig.portStates, (std::vector<bool>{true, false}));
     EXPECT_FALSE(rig.link->Port().IsOpen());
     EXPECT_EQ(rig.requests.size(), 6u);
     EXPECT_EQ(rig.panel4, "Device [2] ==> COMM.Error");

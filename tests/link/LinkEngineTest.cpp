@@ -54,6 +54,7 @@ struct Rig {
         });
         QObject::connect(&link, &LinkEngine::SetPortClosedState, [this](bool closed) { closedStates.push_back(closed); });
         QObject::connect(&link, &LinkEngine::SelectedDeviceChanged, [this](const QString& t) { lblMC_No = t; });
+        QObject::connect(&link, &LinkEngine::PortOpenChanged, [this](bool open) { portStates.push_back(open); });
     }
     // Opens the port and waits until the silent read has ended and polling runs.
     void OpenAndSettle()
@@ -79,6 +80,7 @@ struct Rig {
     QString panel4 = "(untouched)";
     QString lblMC_No;
     std::vector<bool> closedStates;
+    std::vector<bool> portStates; // PortOpenChanged, in order
 };
 
 std::vector<int32_t> Steps(std::initializer_list<std::pair<int, int>> ranges)
@@ -296,7 +298,7 @@ TEST(LinkEngineScheduler, PortThatDoesNotOpenChangesNothing)
     rig.port.canOpen = false;
     rig.link.mOnlinePortOpen_Click();
     EXPECT_FALSE(rig.link.IsPortOpen());
-    EXPECT_EQ(rig.link.PortMenuCaption(), "&Port Open");
+    EXPECT_TRUE(rig.portStates.empty()); // never announced open
     EXPECT_EQ(rig.prog.Comm.PendingCommand, 0);
 }
 
@@ -338,16 +340,12 @@ TEST(LinkEngineScan, SilentRecorderIsMarkedAbsentAndSkipped)
 TEST(LinkEngineScan, NobodyAnsweringClosesThePortAgain)
 {
     Rig rig({4, 5}, {9});
-    std::vector<std::pair<QString, QString>> captions;
-    QObject::connect(&rig.link, &LinkEngine::PortCaptionChanged,
-                     [&](const QString& m, const QString& b) { captions.emplace_back(m, b); });
     rig.link.mOnlinePortOpen_Click();
     ASSERT_TRUE(WaitFor([&] { return !rig.link.IsPortOpen(); }, 3000));
     EXPECT_EQ(rig.sent.size(), 6u);
     EXPECT_FALSE(rig.port.IsOpen());
     EXPECT_EQ(rig.panel4, "Device [5] ==> COMM.Error");
-    ASSERT_EQ(captions.size(), 2u);
-    EXPECT_EQ(captions.back(), std::make_pair(QString("&Port Open"), QString("Port Open")));
+    EXPECT_EQ(rig.portStates, (std::vector<bool>{true, false}));
     EXPECT_EQ(rig.closedStates, std::vector<bool>{true});
     EXPECT_EQ(rig.prog.Comm.PendingCommand, 0);
     EXPECT_EQ(rig.prog.Comm.ForcedPollIndex, -1);

@@ -66,11 +66,11 @@ TEST(LinkEngineWindow, ScanPollAndSelectionShowInTheWindow)
 
     // Lamps light with each request and reply and go dark 100 ms later.
     bool sendLit = false, recvLit = false, sendDark = false;
-    QObject::connect(rig.link, &LinkEngine::SendLampChanged, [&](OleColor) {
+    QObject::connect(rig.link, &LinkEngine::SendLampChanged, [&](bool) {
         sendLit |= w.shpSend->BackColor() == 0xFFu;
         sendDark |= sendLit && w.shpSend->BackColor() == 0;
     });
-    QObject::connect(rig.link, &LinkEngine::RecvLampChanged, [&](OleColor) {
+    QObject::connect(rig.link, &LinkEngine::RecvLampChanged, [&](bool) {
         recvLit |= w.shpRecv->BackColor() == 0xFF00u;
     });
 
