@@ -78,11 +78,6 @@ void LoadCommConfig(mdlComm& comm, const StatusPanelWriter& showPanel)
         ShowCommSettings(comm, showPanel);
 }
 
-bool SaveCommConfig(const QStringList& settings, QWidget* parent)
-{
-    return WriteSettingsLines(CommConfigPath(), settings.mid(0, 6), parent);
-}
-
 QString CommSettingsText(const mdlComm& comm)
 {
     return comm.CommBaud + QLatin1Char(',') + comm.CommParity + QLatin1Char(',') + comm.CommDataBits

@@ -5,8 +5,6 @@
 #include <QStringList>
 #include <functional>
 
-class QWidget;
-
 // Port settings of the link: kept in Comm.CFG in the program folder itself,
 // one setting per line (port, baud rate, parity, data bits, stop bits,
 // protocol).
@@ -36,11 +34,6 @@ QString CommConfigPath();
 // Reads Comm.CFG into CommPort .. CommProtocol. A missing file or one of fewer
 // than six lines gives all six defaults. Shows the result through showPanel.
 void LoadCommConfig(mdlComm& comm, const StatusPanelWriter& showPanel = {});
-
-// Writes the six settings (in the order above) to Comm.CFG, replacing the
-// file only once the new one is complete. On failure a message box names the
-// file and the reason, the old file stays whole, and false is returned.
-bool SaveCommConfig(const QStringList& settings, QWidget* parent = nullptr);
 
 // The six settings of comm in file order, and their assignment back.
 QStringList CommSettingsOf(const mdlComm& comm);

@@ -72,8 +72,3 @@ bool LoadSaveSettings(DSaveSettings& settings)
     settings = SaveSettingsFromLines(*lines);
     return true;
 }
-
-bool WriteSaveDataLines(const QStringList& lines, QWidget* parent)
-{
-    return WriteSettingsLines(SaveDataIniPath(), lines, parent);
-}

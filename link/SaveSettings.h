@@ -44,7 +44,3 @@ DSaveSettings SaveSettingsFromLines(const QStringList& lines);
 // Reads CFG/SaveData.INI (creating CFG when missing). An unreadable or short
 // file gives the defaults, silently; the result says whether the file was read.
 bool LoadSaveSettings(DSaveSettings& settings);
-
-// Writes the eight lines whole. On failure the platform layer says which file
-// could not be saved and why; false is returned.
-bool WriteSaveDataLines(const QStringList& lines, class QWidget* parent = nullptr);

@@ -3,7 +3,6 @@
 #include "common/ChannelPalette.h"
 #include "link/DeviceList.h"
 #include "link/ZtProgram.h"
-#include "link/frmZT_Main.h"
 #include "monitor/RowScalePanel.h"
 #include "monitor/frmZT_Mon_Bar.h"
 #include "monitor/frmZT_Mon_Multi.h"
@@ -17,7 +16,6 @@
 #include "tests/support/TestSupport.h"
 
 #include <QAccessible>
-#include <QAction>
 #include <QDateTime>
 #include <QFile>
 #include <QImage>
@@ -464,31 +462,6 @@ TEST(SingleWindows, UnderADecimalCommaLocale)
     text.tmrDispGraph_Timer();
     EXPECT_EQ(text.lblPV[1]->Caption(), "25.04");
     EXPECT_EQ(text.XProgress1[1]->Value(), 37); // 75.04 / 200.5 = 37.4 %
-}
-
-// Every monitoring item of the main window opens its window through the hook.
-TEST(SingleWindows, MainWindowOpensEachModally)
-{
-    TempProgramFolder folder;
-    ZtProgram prog;
-    frmZT_Main main(prog);
-    std::vector<std::string> shown;
-    main.ShowModal = [&](QDialog& d) {
-        shown.push_back(d.metaObject()->className());
-        EXPECT_TRUE(d.isModal());
-        EXPECT_EQ(d.parent(), &main);
-    };
-    main.SetPortClosedState(false);
-    for (QAction* item : {main.mOnlineSingleLine, main.mOnlineSingleBar, main.mOnlineSingleText, main.mOnlineMulti,
-                          main.mOnlineMultiPV})
-        item->trigger();
-    for (int button : {4, 12, 13, 5, 14})
-        main.btnMenu_Click(button);
-    const std::vector<std::string> expected = {"frmZT_Mon_Single", "frmZT_Mon_Bar",   "frmZT_Mon_Text",
-                                               "frmZT_Mon_Multi",  "frmZT_Mon_MultiPV"};
-    ASSERT_EQ(shown.size(), 10u);
-    for (size_t i = 0; i < 10; ++i)
-        EXPECT_EQ(shown[i], expected[i % 5]) << i;
 }
 
 } // namespace

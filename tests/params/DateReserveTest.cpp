@@ -2,7 +2,6 @@
 // over, the clamps of its entries, the wait for the re-read and the refill.
 #include "common/ModbusRtu.h"
 #include "link/LiveTables.h"
-#include "link/frmZT_Main.h"
 #include "params/ClockPanel.h"
 #include "params/frmZT_DateReserve.h"
 #include "platform/ChoiceButton.h"
@@ -12,7 +11,6 @@
 #include "tests/support/TestSupport.h"
 
 #include <QCheckBox>
-#include <QAction>
 #include <QDialog>
 #include <QLabel>
 #include <QTest>
@@ -294,27 +292,6 @@ TEST(DateReserve, ClosingPostsThePollOnce)
     rig.prog.Comm.PendingCommand = 0;
     rig.window.reset();
     EXPECT_EQ(rig.prog.Comm.PendingCommand, 0);
-}
-
-TEST(DateReserve, MainWindowItemOpensItModally)
-{
-    TempProgramFolder folder;
-    ZtProgram prog;
-    frmZT_Main main(prog);
-    std::vector<std::string> shown;
-    main.ShowModal = [&](QDialog& d) {
-        shown.push_back(d.metaObject()->className());
-        d.close();
-    };
-    main.SetPortOpen(true);
-    main.SetPortClosedState(false);
-    main.LinkPortToggle = [] {};
-    main.btnMenu[15]->click();
-    main.mPMeterSysDate->trigger();
-    EXPECT_EQ(shown, (std::vector<std::string>{"frmZT_DateReserve", "frmZT_DateReserve"}));
-    EXPECT_EQ(prog.Comm.PendingCommand, CMD_POLL);
-    main.EndProgram = [] {};
-    main.hide();
 }
 
 TEST(DateReserve, EnterOnTheCheckBoxPressesNoButton)

@@ -5,14 +5,14 @@
 // download that the recorder stops answering ends and says where.
 #include "common/ParamRecord.h"
 #include "link/LinkEngine.h"
-#include "link/frmZT_Main.h"
 #include "params/frmZT_P_Channel.h"
 #include "params/frmZT_Parameter.h"
 #include "platform/MyText.h"
 #include "platform/XButton.h"
 #include "platform/XProgressBar.h"
-#include "tests/support/PtyLinkRig.h"
 #include "tests/support/TestSupport.h"
+#include "tests/zt640/PtyLinkRig.h"
+#include "zt640/frmZT_Main.h"
 
 #include <QDialog>
 #include <QLabel>

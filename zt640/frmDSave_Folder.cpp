@@ -1,4 +1,4 @@
-#include "link/frmDSave_Folder.h"
+#include "zt640/frmDSave_Folder.h"
 
 #include "platform/MountedVolumes.h"
 #include "platform/ProgramFolder.h"

@@ -1,10 +1,11 @@
-#include "link/frmZT_Set_DSave.h"
+#include "zt640/frmZT_Set_DSave.h"
 
 #include "link/DataLogger.h"
 #include "link/SaveSettings.h"
-#include "link/frmDSave_Folder.h"
 #include "platform/MessageBox.h"
 #include "platform/NumberText.h"
+#include "platform/SettingsFile.h"
+#include "zt640/frmDSave_Folder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -185,9 +186,10 @@ void frmZT_Set_DSave::btnOK_Click()
     }
 
     const QString daily = chbDSaveF->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-    // A file that cannot be saved is reported by the platform layer; the
-    // settings still hold for this run.
-    WriteSaveDataLines({cmbSave->currentText(), txtSaveInterval->text(), cmbUnit->currentText(), folder,
+    // A file that cannot be saved is reported by the platform layer and the
+    // old one stays whole; the settings still hold for this run.
+    WriteSettingsLines(SaveDataIniPath(),
+                       {cmbSave->currentText(), txtSaveInterval->text(), cmbUnit->currentText(), folder,
                         txtFName->text(), daily, txtDayHH->text(), txtDayMM->text()},
                        this);
 

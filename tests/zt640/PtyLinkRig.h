@@ -5,14 +5,14 @@
 // a pseudo-terminal linked as COM3, and the main window with its link. The
 // port is not opened; the test opens it as a user does.
 //
-// Header only: the test programs that use it link the link and sim libraries.
+// Header only: the test program that uses it links the shell and sim libraries.
 #include "link/LinkEngine.h"
 #include "link/ZtProgram.h"
-#include "link/frmZT_Main.h"
 #include "platform/XButton.h"
 #include "sim/SimBus.h"
 #include "sim/SimPty.h"
 #include "tests/support/TestSupport.h"
+#include "zt640/frmZT_Main.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,11 +1,6 @@
 #include "link/DataLogger.h"
 #include "link/LinkEngine.h"
 #include "link/ZtProgram.h"
-#include "link/frmZT_About.h"
-#include "link/frmZT_Main.h"
-#include "link/frmZT_SetMC.h"
-#include "link/frmZT_SetPort.h"
-#include "link/frmZT_Set_DSave.h"
 #include "platform/GridView.h"
 #include "platform/SerialPort.h"
 #include "platform/Shape.h"
@@ -14,6 +9,11 @@
 #include "sim/SimBus.h"
 #include "sim/SimLoopPort.h"
 #include "tests/support/TestSupport.h"
+#include "zt640/frmZT_About.h"
+#include "zt640/frmZT_Main.h"
+#include "zt640/frmZT_SetMC.h"
+#include "zt640/frmZT_SetPort.h"
+#include "zt640/frmZT_Set_DSave.h"
 
 #include <QAction>
 #include <QDialog>

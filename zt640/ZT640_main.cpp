@@ -1,7 +1,7 @@
 #include "link/LinkEngine.h"
 #include "link/ZtProgram.h"
-#include "link/frmZT_Main.h"
 #include "platform/Colour.h"
+#include "zt640/frmZT_Main.h"
 
 #include <QApplication>
 #include <memory>

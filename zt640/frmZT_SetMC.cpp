@@ -1,4 +1,4 @@
-#include "link/frmZT_SetMC.h"
+#include "zt640/frmZT_SetMC.h"
 
 #include "link/DeviceList.h"
 #include "platform/Grid.h"

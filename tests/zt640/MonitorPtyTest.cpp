@@ -3,7 +3,6 @@
 // and each window opened from its menu item while polling goes on.
 #include "common/ChannelPalette.h"
 #include "link/LinkEngine.h"
-#include "link/frmZT_Main.h"
 #include "monitor/frmZT_Mon_Bar.h"
 #include "monitor/frmZT_Mon_Multi.h"
 #include "monitor/frmZT_Mon_Single.h"
@@ -11,8 +10,9 @@
 #include "platform/GradientLabel.h"
 #include "platform/Grid.h"
 #include "platform/NumberText.h"
-#include "tests/support/PtyLinkRig.h"
 #include "tests/support/TestSupport.h"
+#include "tests/zt640/PtyLinkRig.h"
+#include "zt640/frmZT_Main.h"
 
 #include <QAction>
 #include <QLabel>

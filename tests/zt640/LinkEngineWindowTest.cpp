@@ -1,13 +1,13 @@
 // The main window driven by the link over a real pseudo-terminal: captions,
 // menus, lamps, the link's status panel and the selected recorder's label.
 #include "link/LinkEngine.h"
-#include "link/frmZT_Main.h"
 #include "platform/SerialPort.h"
 #include "platform/Shape.h"
 #include "platform/XButton.h"
 #include "sim/SimBus.h"
 #include "sim/SimPty.h"
 #include "tests/support/TestSupport.h"
+#include "zt640/frmZT_Main.h"
 
 #include <QAction>
 #include <QDeadlineTimer>

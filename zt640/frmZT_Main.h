@@ -205,8 +205,8 @@ private:
     void setButtonLook(int index, const ButtonLook& look);
     void openLauncherItem(const QString& relative);
 
-    // Windows of the monitoring and parameter work; each is defined in the
-    // folder of the window it opens.
+    // Windows of the monitoring and parameter work, each shown through
+    // ShowModal.
     void ShowMonSingle();
     void ShowMonBar();
     void ShowMonText();

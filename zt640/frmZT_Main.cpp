@@ -1,13 +1,15 @@
-#include "link/frmZT_Main.h"
+#include "zt640/frmZT_Main.h"
 
 #include "link/CommSettings.h"
 #include "link/DataLogger.h"
 #include "link/DeviceList.h"
 #include "link/LinkEngine.h"
-#include "link/frmZT_About.h"
-#include "link/frmZT_SetMC.h"
-#include "link/frmZT_SetPort.h"
-#include "link/frmZT_Set_DSave.h"
+#include "monitor/frmZT_Mon_Bar.h"
+#include "monitor/frmZT_Mon_Multi.h"
+#include "monitor/frmZT_Mon_Single.h"
+#include "monitor/frmZT_Mon_Text.h"
+#include "params/frmZT_DateReserve.h"
+#include "params/frmZT_Parameter.h"
 #include "platform/GridView.h"
 #include "platform/MessageBox.h"
 #include "platform/NumberText.h"
@@ -15,6 +17,10 @@
 #include "platform/Shape.h"
 #include "platform/ShellOpen.h"
 #include "platform/XButton.h"
+#include "zt640/frmZT_About.h"
+#include "zt640/frmZT_SetMC.h"
+#include "zt640/frmZT_SetPort.h"
+#include "zt640/frmZT_Set_DSave.h"
 
 #include <QAction>
 #include <QApplication>
@@ -661,8 +667,51 @@ void frmZT_Main::mOnlineMultiPV_Click() { ShowMonMultiPV(); }
 void frmZT_Main::mPMeterList_Click() { ShowParameter(); }
 void frmZT_Main::mPMeterSysDate_Click() { ShowDateReserve(); }
 
-// ShowMon* are defined beside the monitoring windows (monitor/), ShowParameter
-// and ShowDateReserve beside the parameter editor (params/).
+// The monitoring windows, the parameter editor and the clock window. Each
+// opening starts from the window's design; the link keeps polling underneath.
+
+void frmZT_Main::ShowMonSingle()
+{
+    frmZT_Mon_Single window(prog_, this);
+    ShowModal(window);
+}
+
+void frmZT_Main::ShowMonBar()
+{
+    frmZT_Mon_Bar window(prog_, this);
+    ShowModal(window);
+}
+
+void frmZT_Main::ShowMonText()
+{
+    frmZT_Mon_Text window(prog_, this);
+    ShowModal(window);
+}
+
+void frmZT_Main::ShowMonMulti()
+{
+    frmZT_Mon_Multi window(prog_, this);
+    ShowModal(window);
+}
+
+void frmZT_Main::ShowMonMultiPV()
+{
+    frmZT_Mon_MultiPV window(prog_, this);
+    ShowModal(window);
+}
+
+void frmZT_Main::ShowParameter()
+{
+    frmZT_Parameter dialog(prog_, Link(), this);
+    dialog.ShowModal = ShowModal;
+    ShowModal(dialog);
+}
+
+void frmZT_Main::ShowDateReserve()
+{
+    frmZT_DateReserve dialog(prog_, this);
+    ShowModal(dialog);
+}
 
 // ---------------------------------------------------------------- launcher
 

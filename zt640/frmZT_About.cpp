@@ -1,4 +1,4 @@
-#include "link/frmZT_About.h"
+#include "zt640/frmZT_About.h"
 
 #include "platform/ProgramFolder.h"
 

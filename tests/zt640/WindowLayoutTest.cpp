@@ -3,17 +3,17 @@
 #include "link/DataLogger.h"
 #include "link/LiveTables.h"
 #include "link/ZtProgram.h"
-#include "link/frmDSave_Folder.h"
-#include "link/frmZT_About.h"
-#include "link/frmZT_Main.h"
-#include "link/frmZT_SetMC.h"
-#include "link/frmZT_SetPort.h"
-#include "link/frmZT_Set_DSave.h"
 #include "platform/GridView.h"
 #include "platform/XButton.h"
 #include "sim/SimLoopPort.h"
 #include "tests/support/LayoutCheck.h"
 #include "tests/support/TestSupport.h"
+#include "zt640/frmDSave_Folder.h"
+#include "zt640/frmZT_About.h"
+#include "zt640/frmZT_Main.h"
+#include "zt640/frmZT_SetMC.h"
+#include "zt640/frmZT_SetPort.h"
+#include "zt640/frmZT_Set_DSave.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,8 +1,8 @@
 #include "link/DataLogger.h"
 #include "link/ZtProgram.h"
-#include "link/frmDSave_Folder.h"
-#include "link/frmZT_Set_DSave.h"
 #include "tests/support/TestSupport.h"
+#include "zt640/frmDSave_Folder.h"
+#include "zt640/frmZT_Set_DSave.h"
 
 #include <QCheckBox>
 #include <QComboBox>

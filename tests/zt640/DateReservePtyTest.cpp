@@ -5,14 +5,14 @@
 // says so and keeps what was typed.
 #include "common/ModbusRtu.h"
 #include "link/LinkEngine.h"
-#include "link/frmZT_Main.h"
 #include "params/ClockPanel.h"
 #include "params/frmZT_DateReserve.h"
 #include "platform/ChoiceButton.h"
 #include "platform/MyText.h"
 #include "platform/XButton.h"
-#include "tests/support/PtyLinkRig.h"
 #include "tests/support/TestSupport.h"
+#include "tests/zt640/PtyLinkRig.h"
+#include "zt640/frmZT_Main.h"
 
 #include <QDialog>
 #include <gtest/gtest.h>

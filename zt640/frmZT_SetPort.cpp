@@ -1,7 +1,8 @@
-#include "link/frmZT_SetPort.h"
+#include "zt640/frmZT_SetPort.h"
 
 #include "link/CommSettings.h"
 #include "platform/SerialPort.h"
+#include "platform/SettingsFile.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -114,9 +115,10 @@ void frmZT_SetPort::btnOK_Click()
 {
     const QStringList chosen = {cmbPort->currentText(), cmbBaud->currentText(), cmbParity->currentText(),
                                 cmbData->currentText(), cmbStop->currentText(), cmbProtocol->currentText()};
-    // The choice is applied for this run also when it could not be saved; the
-    // message box of the save has said so.
-    SaveCommConfig(chosen, this);
+    // Comm.CFG is replaced only once the new one is complete. The choice is
+    // applied for this run also when it could not be saved; the message box
+    // of the save has said so and the old file is whole.
+    WriteSettingsLines(CommConfigPath(), chosen, this);
     SetCommSettings(comm_, chosen);
     ShowCommSettings(comm_, [this](int panel, const QString& text) { emit statusPanelText(panel, text); });
     accept();
