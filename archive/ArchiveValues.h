@@ -66,25 +66,39 @@ inline constexpr std::array<char, 200> kDigitPairs = [] {
     return t;
 }();
 
-// The trailing zeros of a digit pair: 2 for "00", 1 for "10" to "90".
-inline constexpr std::array<uint8_t, 100> kPairZeros = [] {
-    std::array<uint8_t, 100> t{};
-    for (int i = 0; i < 100; ++i)
-        t[size_t(i)] = uint8_t(i == 0 ? 2 : i % 10 == 0 ? 1 : 0);
+// The decimals of a fraction of 0 to 9999 ten-thousandths as the texts
+// write them: ".dddd" cut after the last digit that is not zero, nothing at
+// all for 0; its length in the last byte. One load a value in place of digit
+// arithmetic: the exports write millions of them.
+struct FourDecimals {
+    char text[7];
+    uint8_t length;
+};
+inline constexpr std::array<FourDecimals, 10000> kFourDecimals = [] {
+    std::array<FourDecimals, 10000> t{};
+    for (int f = 0; f < 10000; ++f) {
+        FourDecimals& d = t[size_t(f)];
+        d.text[0] = '.';
+        for (int i = 0, rest = f; i < 4; ++i, rest /= 10)
+            d.text[4 - i] = char('0' + rest % 10);
+        int length = 5;
+        while (length > 1 && d.text[length - 1] == '0')
+            --length;
+        d.length = uint8_t(length == 1 ? 0 : length);
+    }
     return t;
 }();
 
 // The text of scaled / 10^4, scaled a whole number below 10^15 in size: the
 // whole digits, then the decimals without trailing zeros ("-12.5", "0.0001",
-// "0"); returns its length. Writes up to 8 bytes beyond the text's end (26
-// in all at most). Inline and from tables: the bulk import and the sample
-// export write millions of these.
-inline int FourPlacesText(double scaled, char* out)
+// "0"); returns its length. Writes up to 8 bytes beyond the text's end (20
+// in all at most). Inline and from tables: the bulk import and the exports
+// write millions of these.
+inline int FourPlacesDigits(int64_t scaled, char* out)
 {
-    const int64_t si = int64_t(scaled);
-    const uint64_t n = si < 0 ? 0 - uint64_t(si) : uint64_t(si);
+    const uint64_t n = scaled < 0 ? 0 - uint64_t(scaled) : uint64_t(scaled);
     out[0] = '-'; // kept below zero ("-0" never)
-    char* p = out + (si < 0 ? 1 : 0);
+    char* p = out + (scaled < 0 ? 1 : 0);
     uint64_t whole;
     uint32_t frac;
     if (n < (1u << 31)) { // 32-bit arithmetic for every value below 214748
@@ -99,20 +113,23 @@ inline int FourPlacesText(double scaled, char* out)
         const uint64_t one = whole < 10 ? 1 : 0;
         std::memcpy(p, &kDigitPairs[2 * whole + one], 2);
         p += 2 - one;
+    } else if (whole < 10000) {
+        const uint32_t hi = uint32_t(whole) / 100;
+        const uint32_t lo = uint32_t(whole) - hi * 100;
+        const uint32_t one = hi < 10 ? 1 : 0;
+        std::memcpy(p, &kDigitPairs[2 * hi + one], 2);
+        std::memcpy(p + 2 - one, &kDigitPairs[2 * lo], 2);
+        p += 4 - one;
     } else {
         p += WholeDigits(whole, p);
     }
-    // The decimals as ".dddd", then cut after the last one that is not
-    // zero (nothing at all for none). The small tables stay in the nearest
-    // cache.
-    const uint32_t hi = frac / 100;
-    const uint32_t lo = frac - hi * 100;
-    char decimals[8] = {'.'};
-    std::memcpy(decimals + 1, &kDigitPairs[2 * hi], 2);
-    std::memcpy(decimals + 3, &kDigitPairs[2 * lo], 2);
-    std::memcpy(p, decimals, 8);
-    const int places = 4 - (lo ? kPairZeros[lo] : 2 + kPairZeros[hi]);
-    return int(p - out) + (places ? places + 1 : 0);
+    const FourDecimals& decimals = kFourDecimals[frac];
+    std::memcpy(p, &decimals, 8);
+    return int(p - out) + decimals.length;
+}
+inline int FourPlacesText(double scaled, char* out)
+{
+    return FourPlacesDigits(int64_t(scaled), out);
 }
 
 // The text of a sample value column (VD01..VD06): four decimal places.

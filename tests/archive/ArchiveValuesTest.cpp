@@ -6,6 +6,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <random>
+#include <string>
 
 TEST(DayNumber, WorkedDatesAndRoundTrip)
 {
@@ -97,6 +99,41 @@ TEST(DecimalText, StoredValuesAtFourPlaces)
     EXPECT_EQ(StoredValueText(std::numeric_limits<double>::quiet_NaN()), "");
     EXPECT_EQ(StoredValueText(std::numeric_limits<double>::infinity()), "");
     EXPECT_EQ(StoredValueText(-std::numeric_limits<double>::infinity()), "");
+}
+
+TEST(DecimalText, FourPlacesDigitsOfEveryMagnitude)
+{
+    // Reference: the whole part and the four decimals by plain division,
+    // trailing zeros and a bare point dropped.
+    auto reference = [](int64_t scaled) {
+        const uint64_t n = scaled < 0 ? 0 - uint64_t(scaled) : uint64_t(scaled);
+        std::string text = (scaled < 0 ? "-" : "") + std::to_string(n / 10000);
+        std::string decimals = std::to_string(n % 10000);
+        decimals.insert(0, 4 - decimals.size(), '0');
+        while (!decimals.empty() && decimals.back() == '0')
+            decimals.pop_back();
+        return decimals.empty() ? text : text + "." + decimals;
+    };
+    std::vector<int64_t> cases = {0, 1, -1, 9, 10, 99, 100, 1000, 9999, 10000, 10001, 99999, 100000, 123400,
+                                  999999, 1000000, 1000001, 9999999, 99999999, 100000000, 2147483647,
+                                  2147483648, 4294967295, 4294967296, 999999999999999};
+    std::mt19937_64 rng(24);
+    for (int i = 0; i < 200000; ++i) {
+        // Every number of digits, and decimals ending in zeros.
+        const int digits = int(rng() % 15) + 1;
+        int64_t n = int64_t(rng() % uint64_t(std::pow(10.0, digits)));
+        if (i % 3 == 0)
+            n -= n % 100;
+        cases.push_back(n);
+    }
+    for (const int64_t n : cases) {
+        for (const int64_t scaled : {n, -n}) {
+            char out[DECIMAL_TEXT_MAX];
+            const int length = FourPlacesDigits(scaled, out);
+            ASSERT_EQ(std::string(out, size_t(length)), reference(scaled)) << scaled;
+            ASSERT_EQ(FourPlacesText(double(scaled), out), length);
+        }
+    }
 }
 
 TEST(DecimalText, FifteenSignificantDigitsWithoutRounding)
