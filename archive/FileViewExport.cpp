@@ -5,8 +5,12 @@
 #include "platform/Grid.h"
 #include "platform/MessageBox.h"
 #include "platform/ReplacingFile.h"
+#include "platform/TextBlocks.h"
 
 #include <QFileInfo>
+
+#include <algorithm>
+#include <memory>
 
 namespace FileView {
 
@@ -24,6 +28,8 @@ namespace {
 
 constexpr qsizetype kFlushAt = 256 << 10; // written in pieces of about 256 KiB
 constexpr int kLineMax = kRecordLineMax;
+// Record lines are made in blocks of about 240 KB of text.
+constexpr int kBlockRecords = 1024;
 
 } // namespace
 
@@ -65,16 +71,32 @@ bool ExportText(const QString& path, ExportFormat format, const Grid& h, const F
             heading << QStringLiteral("ALM%1_%2").arg(TwoDigits(c)).arg(m);
     out.Line(heading.join(S).toLatin1());
 
-    RecordLineWriter lines(sep);
-    for (int row = 1; row <= rows.MaxRows(); ++row) {
-        const char* record = rows.Record(row);
-        if (!record) { // its block could not be read: the file changed since it was shown
+    // Every record must be in memory before the lines are made on several
+    // threads, which then only read them: a block of the file that was not
+    // read yet is read here, and one that cannot be read ends the export.
+    const int rowCount = rows.MaxRows();
+    for (int row = 1; row <= rowCount; row += int(LogDataReader::kBlockRecords)) {
+        if (!rows.Record(row)) { // its block could not be read: the file changed since it was shown
             if (error)
                 *error = QStringLiteral("Record %1 of the file could not be read.").arg(row);
             return false;
         }
-        out.Used(lines.Put(record, out.Room()));
     }
+    // Each worker keeps its own writer: a writer keeps the texts of the
+    // values it has written.
+    std::unique_ptr<RecordLineWriter> writers[kMostTextWorkers];
+    AppendTextBlocks(out, (rowCount + kBlockRecords - 1) / kBlockRecords, std::size_t(kBlockRecords) * kLineMax,
+                     [&](int block, int worker, char* into) {
+                         if (!writers[worker])
+                             writers[worker] = std::make_unique<RecordLineWriter>(sep);
+                         RecordLineWriter& lines = *writers[worker];
+                         const int first = block * kBlockRecords;
+                         const int end = std::min(first + kBlockRecords, rowCount);
+                         char* p = into;
+                         for (int row = first + 1; row <= end; ++row) // every block is in: only read
+                             p = lines.Put(rows.Record(row), p);
+                         return std::size_t(p - into);
+                     });
     return out.Commit(error);
 }
 

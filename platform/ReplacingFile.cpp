@@ -89,12 +89,29 @@ void ReplacingFile::Flush()
     WriteAll(buf_.get(), n);
 }
 
-void ReplacingFile::WriteAll(const char* p, std::size_t left)
+void ReplacingFile::WriteAll(const char* p, std::size_t n)
 {
-    if (fd_ < 0 || error_)
+    WriteAt(-1, p, n);
+}
+
+std::int64_t ReplacingFile::End()
+{
+    Flush();
+    if (fd_ < 0 || Failed())
+        return 0;
+    const off_t end = ::lseek(fd_, 0, SEEK_CUR);
+    if (end < 0)
+        Fail(errno);
+    return end < 0 ? 0 : std::int64_t(end);
+}
+
+void ReplacingFile::WriteAt(std::int64_t offset, const char* p, std::size_t left)
+{
+    if (fd_ < 0 || Failed())
         return;
     while (left > 0) {
-        const ssize_t n = ::write(fd_, p, left);
+        // A negative offset: at the end, after what was written before.
+        const ssize_t n = offset < 0 ? ::write(fd_, p, left) : ::pwrite(fd_, p, left, off_t(offset));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
@@ -102,14 +119,21 @@ void ReplacingFile::WriteAll(const char* p, std::size_t left)
             return;
         }
         p += n;
+        offset += offset < 0 ? 0 : n;
         left -= std::size_t(n);
     }
 }
 
+void ReplacingFile::MoveEnd(std::int64_t end)
+{
+    if (fd_ >= 0 && !Failed() && ::lseek(fd_, off_t(end), SEEK_SET) < 0)
+        Fail(errno);
+}
+
 void ReplacingFile::Fail(int err)
 {
-    if (!error_)
-        error_ = err ? err : EIO;
+    int none = 0;
+    error_.compare_exchange_strong(none, err ? err : EIO); // the first failure is the one told
 }
 
 bool ReplacingFile::Commit(QString* error)
@@ -123,11 +147,11 @@ bool ReplacingFile::Commit(QString* error)
     if (::close(fd_) != 0)
         Fail(errno);
     fd_ = -1;
-    if (!error_ && ::rename(QFile::encodeName(temp_).constData(), QFile::encodeName(target_).constData()) != 0)
+    if (!Failed() && ::rename(QFile::encodeName(temp_).constData(), QFile::encodeName(target_).constData()) != 0)
         Fail(errno);
-    if (error_) {
+    if (Failed()) {
         if (error)
-            *error = QStringLiteral("Cannot write %1: %2").arg(target_, SystemReason(error_));
+            *error = QStringLiteral("Cannot write %1: %2").arg(target_, SystemReason(error_.load()));
         Discard();
         return false;
     }

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 // A text export written through a large buffer into a new file beside its
@@ -49,7 +51,15 @@ public:
     bool Commit(QString* error = nullptr);
 
     // True once a write has failed: what follows goes nowhere.
-    bool Failed() const { return error_ != 0; }
+    bool Failed() const { return error_.load(std::memory_order_relaxed) != 0; }
+
+    // Pieces written by several threads at once, each at its own place: End
+    // writes what is buffered and gives the length written so far; WriteAt
+    // writes a piece at an offset (any thread, no buffering); MoveEnd puts
+    // the end after the last piece, where Room and Append go on.
+    std::int64_t End();
+    void WriteAt(std::int64_t offset, const char* p, std::size_t n);
+    void MoveEnd(std::int64_t end);
 
     const QString& Target() const { return target_; }
 
@@ -66,5 +76,5 @@ private:
     std::size_t flushAt_;
     std::unique_ptr<char[]> buf_;
     std::size_t len_ = 0;
-    int error_ = 0;
+    std::atomic<int> error_{0};
 };

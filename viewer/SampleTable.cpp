@@ -3,18 +3,12 @@
 #include "archive/ArchiveValues.h"
 #include "platform/Grid.h"
 #include "platform/ReplacingFile.h"
-
-#include <QThread>
+#include "platform/TextBlocks.h"
 
 #include <algorithm>
 #include <cmath>
-#include <condition_variable>
 #include <cstdint>
 #include <cstring>
-#include <memory>
-#include <mutex>
-#include <thread>
-#include <vector>
 
 namespace SampleTable {
 
@@ -25,23 +19,29 @@ inline void Two(int n, char* out)
     std::memcpy(out, &kDigitPairs[size_t(2 * n)], 2);
 }
 
-// The text of a value at p; returns its end.
-//
 // Values of four decimals or fewer (every value registration stores) take
 // the short road: when v is the double nearest to the decimal n / 10^4 with
 // |n| < 10^15, that decimal has at most 15 significant digits and is what
 // 15-digit rounding of v gives back, so its plain digits are the text.
-inline char* PutValue(double v, char* p)
+// FourPlaces gives that n, kNotFourPlaces for any other value.
+constexpr int64_t kNotFourPlaces = INT64_MIN;
+inline int64_t FourPlaces(double v)
 {
     const double x = v * 10000.0;
-    if (std::fabs(x) < 1e15) {
-        // The nearest whole number, a tie to the even one, without a library
-        // call: below 2^51 in size, adding and taking away 1.5 * 2^52 leaves
-        // no fraction.
-        const double scaled = (x + 0x1.8p52) - 0x1.8p52;
-        if (scaled / 10000.0 == v)
-            return p + FourPlacesText(scaled, p);
-    }
+    if (!(std::fabs(x) < 1e15))
+        return kNotFourPlaces;
+    // The nearest whole number, a tie to the even one, without a library
+    // call: below 2^51 in size, adding and taking away 1.5 * 2^52 leaves no
+    // fraction.
+    const double scaled = (x + 0x1.8p52) - 0x1.8p52;
+    return scaled / 10000.0 == v ? int64_t(scaled) : kNotFourPlaces;
+}
+
+// The text of a value at p, its n from FourPlaces given; returns its end.
+inline char* PutValue(int64_t fourPlaces, double v, char* p)
+{
+    if (fourPlaces != kNotFourPlaces)
+        return p + FourPlacesDigits(fourPlaces, p);
     if (v == NO_VALUE)
         return p; // no value: an empty cell, never a number a spreadsheet would add up
     return p + DecimalText(v, -1, p);
@@ -49,15 +49,14 @@ inline char* PutValue(double v, char* p)
 
 } // namespace
 
-int TimeTexts::PutOther(double day, char* out)
+int TimeTexts::PutOther(int64_t total, double day, char* out)
 {
     // Before day 0 or beyond about year 9840: as DayNumberText writes it.
-    if (!(day >= 0 && day <= 2.9e6)) {
+    if (total == kOther) {
         const QByteArray text = DayNumberText(day).toLatin1().left(kCellMax);
         std::memcpy(out, text.constData(), size_t(text.size()));
         return int(text.size());
     }
-    const int64_t total = SecondOf(day);
     const int64_t days = total / 86400;
     const int secs = int(total - days * 86400);
     if (days != day_) {
@@ -89,7 +88,7 @@ int TimeText(double day, char* out)
 
 int ValueText(double value, char* out)
 {
-    return int(PutValue(value, out) - out);
+    return int(PutValue(FourPlaces(value), value, out) - out);
 }
 
 void SetupHeadings(Grid& g)
@@ -170,27 +169,20 @@ QVariant SampleTableModel::headerData(int section, Qt::Orientation orientation, 
 
 namespace {
 
-// The rows of the export are written as text in blocks. A large table's
-// blocks are formatted by a few threads at once, each into a slot of its own,
-// while the calling thread writes the finished ones in order: formatting
-// costs several times what writing does, so one thread alone would keep the
-// user waiting several times longer than the disk does. Only the calling
-// thread touches the file; the helpers read the store, which nothing changes
-// until the export returns.
+// The rows are written in blocks of kBlockRows lines (AppendTextBlocks), each
+// made in parts of kPartRows: first the seconds of the part's times and the
+// whole numbers of its values, then the texts. A text's place is the length
+// of every text before it; made value by value, each text would wait for the
+// floating-point steps of its number, which done apart run ahead.
 constexpr int kBlockRows = 4096;
-constexpr std::size_t kBlockBytes = std::size_t(kBlockRows) * kLineMax;
-constexpr int kMostHelpers = 3;
+constexpr int kPartRows = 256;
 
 class RowText {
 public:
     RowText(const SampleStore& s, char sep)
         : t_(s.SampleTime.data())
-        , v1_(s.SampleValue1.data())
-        , v2_(s.SampleValue2.data())
-        , v3_(s.SampleValue3.data())
-        , v4_(s.SampleValue4.data())
-        , v5_(s.SampleValue5.data())
-        , v6_(s.SampleValue6.data())
+        , v_{s.SampleValue1.data(), s.SampleValue2.data(), s.SampleValue3.data(),
+             s.SampleValue4.data(), s.SampleValue5.data(), s.SampleValue6.data()}
         , sep_(sep)
     {
     }
@@ -201,116 +193,35 @@ public:
         TimeTexts times;
         const char sep = sep_;
         char* p = out;
-        for (int i = first; i < end; ++i) {
-            p += times.Put(t_[i], p);
-            // The six columns by name, kept in registers through the loop.
-            for (const double* v : {v1_, v2_, v3_, v4_, v5_, v6_}) {
-                *p = sep;
-                p = PutValue(v[i], p + 1);
+        int64_t seconds[kPartRows];
+        int64_t values[kPartRows][kViewerChannels];
+        for (int part = first; part < end; part += kPartRows) {
+            const int rows = std::min(kPartRows, end - part);
+            for (int i = 0; i < rows; ++i)
+                seconds[i] = TimeTexts::SecondOf(t_[part + i]);
+            for (int c = 0; c < kViewerChannels; ++c) {
+                const double* v = v_[c] + part;
+                for (int i = 0; i < rows; ++i)
+                    values[i][c] = FourPlaces(v[i]);
             }
-            p[0] = '\r';
-            p[1] = '\n';
-            p += 2;
+            for (int i = 0; i < rows; ++i) {
+                p += times.Put(seconds[i], t_[part + i], p);
+                for (int c = 0; c < kViewerChannels; ++c) {
+                    *p = sep;
+                    p = PutValue(values[i][c], v_[c][part + i], p + 1);
+                }
+                p[0] = '\r';
+                p[1] = '\n';
+                p += 2;
+            }
         }
         return std::size_t(p - out);
     }
 
 private:
     const double* t_;
-    const double *v1_, *v2_, *v3_, *v4_, *v5_, *v6_;
+    const double* v_[kViewerChannels];
     char sep_;
-};
-
-// The blocks formatted by the calling thread and a few helpers, and written
-// in order by the calling thread, which formats whenever the block it is to
-// write next is not ready.
-class BlockPipeline {
-public:
-    BlockPipeline(const RowText& rows, int rowCount, int helpers)
-        : rows_(rows)
-        , rowCount_(rowCount)
-        , blocks_((rowCount + kBlockRows - 1) / kBlockRows)
-        , ring_(std::size_t(2 * (helpers + 1)))
-        , helpers_(helpers)
-    {
-    }
-
-    void Run(ReplacingFile& out)
-    {
-        std::vector<std::thread> threads;
-        threads.reserve(std::size_t(helpers_));
-        for (int i = 0; i < helpers_; ++i)
-            threads.emplace_back([this] { Help(); });
-        for (int b = 0; b < blocks_; ++b) {
-            Slot& s = SlotOf(b);
-            std::unique_lock lock(m_);
-            while (s.block != b) {
-                if (!FormatNext(lock))
-                    changed_.wait(lock);
-            }
-            lock.unlock();
-            out.Append(s.text.get(), s.size);
-            lock.lock();
-            written_ = b + 1;
-            stop_ = out.Failed(); // the rest would go nowhere
-            changed_.notify_all();
-            if (stop_)
-                break;
-        }
-        for (std::thread& t : threads)
-            t.join();
-    }
-
-private:
-    struct Slot {
-        std::unique_ptr<char[]> text{new char[kBlockBytes]};
-        std::size_t size = 0;
-        int block = -1; // the block it holds, once formatted
-    };
-
-    Slot& SlotOf(int block) { return ring_[std::size_t(block) % ring_.size()]; }
-
-    bool Claimable() const { return !stop_ && next_ < blocks_ && next_ < written_ + int(ring_.size()); }
-
-    // Formats the next block when its slot is free (the lock held on entry
-    // and exit, not while formatting).
-    bool FormatNext(std::unique_lock<std::mutex>& lock)
-    {
-        if (!Claimable())
-            return false;
-        const int b = next_++;
-        Slot& s = SlotOf(b);
-        lock.unlock();
-        const int first = b * kBlockRows;
-        const std::size_t size = rows_.Put(first, std::min(first + kBlockRows, rowCount_), s.text.get());
-        lock.lock();
-        s.size = size;
-        s.block = b;
-        changed_.notify_all();
-        return true;
-    }
-
-    void Help()
-    {
-        std::unique_lock lock(m_);
-        for (;;) {
-            changed_.wait(lock, [this] { return stop_ || next_ >= blocks_ || Claimable(); });
-            if (stop_ || next_ >= blocks_)
-                return;
-            FormatNext(lock);
-        }
-    }
-
-    const RowText& rows_;
-    const int rowCount_;
-    const int blocks_;
-    std::vector<Slot> ring_;
-    const int helpers_;
-    std::mutex m_;
-    std::condition_variable changed_;
-    int next_ = 0;    // the next block to format
-    int written_ = 0; // the blocks written so far
-    bool stop_ = false;
 };
 
 } // namespace
@@ -337,7 +248,11 @@ bool ExportText(const QString& path, ExportFormat format, const SampleTableModel
 
     const RowText rows(table.Store(), sep);
     const int rowCount = table.MaxRows();
-    BlockPipeline(rows, rowCount, std::min(kMostHelpers, QThread::idealThreadCount() - 1)).Run(out);
+    AppendTextBlocks(out, (rowCount + kBlockRows - 1) / kBlockRows, std::size_t(kBlockRows) * kLineMax,
+                     [&](int block, int, char* into) {
+                         const int first = block * kBlockRows;
+                         return rows.Put(first, std::min(first + kBlockRows, rowCount), into);
+                     });
     return out.Commit(error);
 }
 

@@ -37,29 +37,40 @@ int TimeText(double day, char* out);
 // minute changes only its seconds (inline: the export writes a million).
 class TimeTexts {
 public:
-    int Put(double day, char* out)
-    {
-        if (day >= 0 && day <= 2.9e6) {
-            const uint64_t second = uint64_t(SecondOf(day) - minute_);
-            if (second < 60) {
-                std::memcpy(text_ + 17, &kDigitPairs[2 * second], 2);
-                std::memcpy(out, text_, 19);
-                return 19;
-            }
-        }
-        return PutOther(day, out);
-    }
+    int Put(double day, char* out) { return Put(SecondOf(day), day, out); }
 
-private:
-    // The second from day 0 of a day number 0..2.9e6, rounded as
-    // DayNumberFields rounds it (half away from zero).
+    // The second from day 0 that Put writes of a day number: a day number
+    // from 0 to 2.9e6 rounded as DayNumberFields rounds it (half away from
+    // zero); kOther for any other (DayNumberText writes those).
+    static constexpr int64_t kOther = INT64_MIN;
     static int64_t SecondOf(double day)
     {
+        if (!(day >= 0 && day <= 2.9e6))
+            return kOther;
         const double x = day * 86400.0;
         const int64_t whole = int64_t(x);
         return whole + (x - double(whole) >= 0.5 ? 1 : 0);
     }
-    int PutOther(double day, char* out);
+    // Put with the day's second worked out before (the export works out a
+    // block's seconds in a pass of their own).
+    int Put(int64_t second, double day, char* out)
+    {
+        if (second != kOther) {
+            const uint64_t inMinute = uint64_t(second) - uint64_t(minute_);
+            if (inMinute < 60) {
+                // The kept text is copied as it stands and its seconds are
+                // written over the copy: reading it right after a store
+                // into it would wait for that store.
+                std::memcpy(out, text_, 19);
+                std::memcpy(out + 17, &kDigitPairs[2 * inMinute], 2);
+                return 19;
+            }
+        }
+        return PutOther(second, day, out);
+    }
+
+private:
+    int PutOther(int64_t second, double day, char* out);
 
     int64_t day_ = -1;      // the day of the text
     int64_t minute_ = -100; // its minute in seconds from day 0

@@ -353,6 +353,82 @@ TEST(FileViewCells, ExportLineSaysWhatTheGridShows)
     }
 }
 
+TEST(FileViewCells, EveryRecordIsExportedAsAPlainWriterWritesIt)
+{
+    // A plain writer of a record's line, from its decoded fields: the time
+    // as its fields stand, each value rounded to four places (nothing in
+    // burn-out or for a value that is not a number), "O"/"X" per flag.
+    auto plainLine = [](const LogRecord& r, char sep) {
+        QByteArray line = PackedDateTimeText(r.TimeStamp).toLatin1();
+        for (int c = 1; c <= LOG_CHANNELS; ++c)
+            line += sep + (r.BurnOut(c) ? QByteArray() : StoredValueText(double(r.PV[size_t(c - 1)])).toLatin1());
+        auto flag = [&](bool on) { line += sep, line += on ? 'O' : 'X'; };
+        for (int k = 1; k <= 6; ++k)
+            flag(r.DiOn(k));
+        for (int c = 1; c <= 12; ++c)
+            flag(r.BurnOut(c));
+        for (int k = 1; k <= 12; ++k)
+            flag(r.RelayOn(k));
+        for (int c = 1; c <= 12; ++c)
+            for (int m = 3; m >= 0; --m)
+                flag(r.AlarmOn(c, m + 1));
+        return line + "\r\n";
+    };
+    // Records enough for several blocks made at once: times a second apart
+    // over the ends of a minute, an hour, a day, a month, a year and a leap
+    // day, and stamps of any bits; values of every kind a single holds.
+    std::mt19937 rng(24);
+    const float special[] = {0.0f, -0.0f, 0.03125f, -0.09375f, 0.00005f, -0.00004f, 12.34375f, 99.99995f,
+                             1e-45f, -1e-38f, 1e10f, -3.4028235e38f, 16777216.0f, 1234567.8f,
+                             std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity(), 0.1f, -273.15f};
+    QByteArray raw;
+    std::vector<LogRecord> records;
+    for (int i = 0; i < 6 * 1024 + 37; ++i) {
+        QByteArray bytes(LOG_RECORD_SIZE, '\0');
+        for (char& b : bytes)
+            b = char(rng() & 0xFF);
+        LogRecord r = DecodeLogRecord(bytes);
+        const int run = i % 2000;
+        const int start[][6] = {{2023, 12, 31, 23, 50, 0}, {2024, 2, 28, 23, 45, 0}, {2024, 2, 29, 23, 40, 0}};
+        if (i % 7 != 0) {
+            const int* t = start[(i / 2000) % 3];
+            const int s = t[5] + run, m = t[4] + s / 60, h = t[3] + m / 60;
+            r.TimeStamp = PackDateTime(t[0], t[1], t[2] + h / 24, h % 24, m % 60, s % 60);
+        }
+        for (int c = 0; c < LOG_CHANNELS; ++c) {
+            switch ((i + c) % 4) {
+            case 0: r.PV[size_t(c)] = special[rng() % std::size(special)]; break;
+            case 1: r.PV[size_t(c)] = float(int(rng() % 2000001) - 1000000) / 10.0f; break;
+            case 2: r.PV[size_t(c)] = float(int(rng() % 20001) - 10000) / 1024.0f; break;
+            default: break; // any bits
+            }
+        }
+        raw += EncodeLogRecord(r);
+        records.push_back(DecodeLogRecord(EncodeLogRecord(r)));
+    }
+    FileViewRecords rows;
+    rows.AddRecordRows(raw);
+    Grid h;
+    SetupHeaderGrid(h);
+    QTemporaryDir dir;
+    for (const char sep : {',', '\t'}) {
+        const QString path = dir.path() + (sep == ',' ? "/all.TXT" : "/all.XLS");
+        ASSERT_TRUE(ExportText(path, sep == ',' ? ExportFormat::Comma : ExportFormat::Tab, h, rows));
+        const QByteArray text = ReadFile(path);
+        qsizetype at = 0;
+        for (int line = 0; line < 17; ++line)
+            at = text.indexOf("\r\n", at) + 2;
+        QByteArray plain;
+        for (size_t i = 0; i < records.size(); ++i) {
+            const QByteArray line = plainLine(records[i], sep);
+            ASSERT_EQ(text.mid(at + plain.size(), line.size()).toStdString(), line.toStdString()) << "record " << i;
+            plain += line;
+        }
+        EXPECT_EQ(text.size(), at + plain.size());
+    }
+}
+
 // ---- Which records are shown ---------------------------------------------------------
 
 TEST(FileViewLoad, RecordsAtSelectionFromTheSizeText)

@@ -9,8 +9,12 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <bit>
+#include <cmath>
+#include <limits>
 #include <gtest/gtest.h>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -269,6 +273,114 @@ TEST_F(SampleTable_, ALargeTableExportsEveryRowInOrder)
     EXPECT_EQ(written.size(), expected.size());
     EXPECT_TRUE(written == expected);
     EXPECT_TRUE(written.endsWith("\r\n2010-06-15 22:14:40\t3.688\t7.376\t4.688\t0.5\t36880\t-0.0125\r\n"));
+}
+
+// The export beside a plain writer of the same texts: each time as
+// DayNumberText writes it, each value in the general form of 15 significant
+// digits, nothing for no value, CR LF after each line.
+QByteArray PlainExport(const SampleStore& store, char sep)
+{
+    QByteArray text = QByteArray("DateTime,PV01,PV02,PV03,PV04,PV05,PV06\r\n").replace(',', sep);
+    for (int i = 0; i < store.SampleCount(); ++i) {
+        text += DayNumberText(store.SampleTime[size_t(i)]).toLatin1();
+        for (int k = 1; k <= kViewerChannels; ++k) {
+            const double v = store.SampleValue(k)[size_t(i)];
+            text += sep;
+            if (v != NO_VALUE)
+                text += DecimalText(v, -1).toLatin1();
+        }
+        text += "\r\n";
+    }
+    return text;
+}
+
+TEST_F(SampleTable_, EveryRowIsWrittenAsAPlainWriterWritesIt)
+{
+    // Times a second apart over the ends of a day, a month, a year and a
+    // leap day, with times between whole seconds, runs that go back and
+    // repeat, and times outside the calendar the texts know; values of four
+    // places and of any other form.
+    std::vector<double> times;
+    for (const char* start : {"2023-12-31 23:58:30", "2024-02-28 23:59:00", "2024-02-29 23:59:30",
+                              "2100-02-28 23:59:58", "1999-12-31 23:59:59"}) {
+        const double day = Day(start);
+        for (int s = 0; s < 3000; ++s)
+            times.push_back(day + s / 86400.0);
+    }
+    const double noon = Day("2024-02-29 12:00:00");
+    for (double half : {0.4, 0.5, 0.5000001, 0.6, 0.49999999, 1.5, 59.5, 59.6, -0.5, -0.4})
+        times.push_back(noon + half / 86400.0);
+    for (int s = 0; s < 500; ++s)
+        times.push_back(noon + (s % 70) / 86400.0); // back to the start every 70 seconds
+    for (double odd : {0.0, -0.0, -1.0, -1e-9, 2.9e6, 2.9e6 + 1, 1e300, -1e300, std::nan(""),
+                       std::numeric_limits<double>::infinity()})
+        times.push_back(odd);
+
+    std::mt19937_64 rng(2024);
+    std::uniform_int_distribution<int64_t> places(-99999999999999, 99999999999999);
+    std::uniform_int_distribution<int> digits(0, 14);
+    const double special[] = {0.0, -0.0, 0.00005, -0.00005, 0.00015, 0.00025, 1.00005, 2.00005, -2.00015,
+                              0.03125, -12.34375, 99.99995, 999999.99995, 1e-4, 1e-5, 4.9e-324, -1e-300,
+                              1e11, 1e15, 999999999999999.9, 123456789012.3456, 1e300, -1.7e308, NO_VALUE,
+                              -NO_VALUE, std::nan(""), std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity(), 0.1, 1.0 / 3.0, 100.0, 10000.5};
+    auto value = [&](size_t i, int k) {
+        switch ((i * 7 + size_t(k)) % 5) {
+        case 0: // four places at most, of any size
+            return double(places(rng) / int64_t(std::pow(10.0, digits(rng)))) / 10000.0;
+        case 1: // a single's value, as the recorder measures
+            return double(float(std::ldexp(double(int64_t(rng() % 2000001) - 1000000), digits(rng) - 12)));
+        case 2:
+            return special[rng() % std::size(special)];
+        case 3: // any bits
+            return std::bit_cast<double>(rng());
+        default: // a stored value a hair off its four places
+            return std::nextafter(double(places(rng)) / 10000.0, (i % 2) ? 1e300 : -1e300);
+        }
+    };
+    SampleStore store;
+    for (size_t i = 0; i < times.size(); ++i) {
+        std::array<double, kViewerChannels> v{};
+        for (int k = 0; k < kViewerChannels; ++k)
+            v[size_t(k)] = value(i, k);
+        store.Append(times[i], v);
+    }
+    SampleTable::SampleTableModel table(store);
+    table.SetRowCount(store.SampleCount());
+    ASSERT_TRUE(SampleTable::ExportCommaText(Path("all.TXT"), table));
+    ASSERT_TRUE(SampleTable::ExportTabText(Path("all.XLS"), table));
+    const QByteArray comma = Read(Path("all.TXT"));
+    const QByteArray tab = Read(Path("all.XLS"));
+    const QByteArray plainComma = PlainExport(store, ',');
+    // Line by line first, to name the one that differs.
+    const QList<QByteArray> lines = comma.split('\n');
+    const QList<QByteArray> plainLines = plainComma.split('\n');
+    ASSERT_EQ(lines.size(), plainLines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        ASSERT_EQ(lines[i].toStdString(), plainLines[i].toStdString()) << "line " << i;
+    EXPECT_TRUE(comma == plainComma);
+    EXPECT_TRUE(tab == PlainExport(store, '\t'));
+}
+
+TEST_F(SampleTable_, TwoExportsAtOnceEachWriteEveryRow)
+{
+    // One of them makes its blocks with the helper threads, the other, at
+    // the same moment, on its own thread.
+    SampleStore store;
+    for (int i = 0; i < 20 * 4096; ++i)
+        store.Append(Day("2020-01-01 00:00:00") + i / 86400.0, {i / 10000.0, -i / 3.0, 1.5, 0, NO_VALUE, i * 1e6});
+    SampleTable::SampleTableModel table(store);
+    table.SetRowCount(store.SampleCount());
+    const QByteArray expected = PlainExport(store, ',');
+    for (int round = 0; round < 3; ++round) {
+        bool ok[2] = {false, false};
+        std::thread other([&] { ok[1] = SampleTable::ExportCommaText(Path("b.TXT"), table); });
+        ok[0] = SampleTable::ExportCommaText(Path("a.TXT"), table);
+        other.join();
+        EXPECT_TRUE(ok[0] && ok[1]);
+        EXPECT_TRUE(Read(Path("a.TXT")) == expected);
+        EXPECT_TRUE(Read(Path("b.TXT")) == expected);
+    }
 }
 
 TEST_F(SampleTable_, AFailedExportKeepsTheFormerFileAndSaysWhy)

@@ -1,0 +1,24 @@
+#pragma once
+#include <cstddef>
+#include <functional>
+
+class ReplacingFile;
+
+// A long text export made in blocks (a few thousand lines each): the blocks
+// are made by the calling thread and a few helper threads at once, each into
+// a buffer of its own, and appended to the file in block order by the calling
+// thread alone, which makes a block itself whenever the one it is to append
+// next is not ready. Making the text costs more than writing it, so one
+// thread alone would keep the user waiting longer than the disk does.
+//
+// make(block, worker, into) writes the text of block 0..blocks-1 into `into`
+// (room for blockBytes) and returns its length. It runs on several threads
+// at once and must only read what nothing changes until AppendTextBlocks
+// returns. `worker` (0 to kMostTextWorkers - 1) names the thread that calls:
+// each number is used by one thread only, so a maker may keep state of its
+// own per worker (a cache, say) in an array of kMostTextWorkers. The calling
+// thread is worker 0. After a failed write the remaining blocks are neither
+// made nor written (the file reports the failure).
+constexpr int kMostTextWorkers = 4;
+using TextBlockMaker = std::function<std::size_t(int block, int worker, char* into)>;
+void AppendTextBlocks(ReplacingFile& out, int blocks, std::size_t blockBytes, const TextBlockMaker& make);
