@@ -6,6 +6,7 @@
 #include "common/LogDataFile.h"
 
 #include <algorithm>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace {
@@ -24,6 +25,34 @@ std::optional<double> StoredRecordDay(const char* record)
     return PackedDayNumber(stamp);
 }
 
+// The index of the first record (or, fromBack, the last) among records
+// begin..end-1 of the file with a time the import stores, its bytes in
+// record; -1 when there is none, -2 when the file cannot be read that far.
+static qint64 FindTimedRecord(LogDataReader& reader, qint64 begin, qint64 end, bool fromBack,
+                              char (&record)[LOG_RECORD_SIZE])
+{
+    QByteArray block;
+    while (begin < end) {
+        const qint64 start = fromBack ? std::max(begin, end - LogDataReader::kBlockRecords) : begin;
+        const qint64 n = std::min(end - start, LogDataReader::kBlockRecords);
+        if (!reader.SeekRecord(start) || reader.ReadRaw(block, n) != n)
+            return -2;
+        for (qint64 j = 0; j < n; ++j) {
+            const qint64 at = fromBack ? n - 1 - j : j;
+            const char* bytes = block.constData() + at * LOG_RECORD_SIZE;
+            if (StoredRecordDay(bytes)) {
+                std::memcpy(record, bytes, LOG_RECORD_SIZE);
+                return start + at;
+            }
+        }
+        if (fromBack)
+            end = start;
+        else
+            begin = start + n;
+    }
+    return -1;
+}
+
 bool ScanFile(const QString& path, ScannedFile& scanned)
 {
     LogDataReader reader;
@@ -32,41 +61,19 @@ bool ScanFile(const QString& path, ScannedFile& scanned)
     scanned.SizeText = QString::number(reader.FileSize());
     scanned.StartText.clear();
     scanned.EndText.clear();
-    const qint64 records = reader.RecordCount();
-    QByteArray block;
-    // The first record with a time, from the front.
-    qint64 first = -1;
-    for (qint64 at = 0; at < records && first < 0;) {
-        const qint64 n = reader.ReadRaw(block, LogDataReader::kBlockRecords);
-        if (n <= 0)
-            return false;
-        for (qint64 j = 0; j < n; ++j) {
-            const char* record = block.constData() + j * LOG_RECORD_SIZE;
-            if (StoredRecordDay(record)) {
-                first = at + j;
-                scanned.StartText = FileView::DecodeRecordTime(record);
-                break;
-            }
-        }
-        at += n;
-    }
-    if (first < 0)
+    char record[LOG_RECORD_SIZE];
+    // The first record with a time, from the front, then the last one,
+    // from the back down to the first.
+    const qint64 first = FindTimedRecord(reader, 0, reader.RecordCount(), false, record);
+    if (first == -1)
         return true; // no record the import would store
-    // The last one, from the back, down to the first.
-    for (qint64 end = records; end > first;) {
-        const qint64 start = std::max(first, end - LogDataReader::kBlockRecords);
-        if (!reader.SeekRecord(start) || reader.ReadRaw(block, end - start) != end - start)
-            return false;
-        for (qint64 j = end - start - 1; j >= 0; --j) {
-            const char* record = block.constData() + j * LOG_RECORD_SIZE;
-            if (StoredRecordDay(record)) {
-                scanned.EndText = FileView::DecodeRecordTime(record);
-                return true;
-            }
-        }
-        end = start;
-    }
-    return false; // the first record was read before: not reached
+    if (first < 0)
+        return false;
+    scanned.StartText = FileView::DecodeRecordTime(record);
+    if (FindTimedRecord(reader, first, reader.RecordCount(), true, record) < 0)
+        return false; // the first one was read before: only a read failure
+    scanned.EndText = FileView::DecodeRecordTime(record);
+    return true;
 }
 
 // ---- Records -----------------------------------------------------------------------
@@ -90,8 +97,8 @@ void MakeRecordFlagTexts(const char* record, RecordFlagTexts& out)
     }
 }
 
-bool ImportFile(MdlADO& db, const QString& fId, const QString& path, qint64 records, const ImportProgress& progress,
-                ImportCounts* counts)
+bool ImportFile(MdlADO& db, const QString& fId, const QString& path, qint64 first, qint64 end,
+                const ImportProgress& progress, ImportCounts* counts)
 {
     ImportCounts tally;
     const QString& sql = MdlADO::SqlInsertRecord;
@@ -101,12 +108,12 @@ bool ImportFile(MdlADO& db, const QString& fId, const QString& path, qint64 reco
         db.ReportError(DbError{SQLITE_IOERR, why, sql});
         return false;
     }
-    if (reader.RecordCount() < records) {
+    if (reader.RecordCount() < end) {
         db.ReportError(DbError{SQLITE_IOERR,
                                QStringLiteral("%1 is shorter than when it was chosen: %2 records of %3")
                                    .arg(path)
                                    .arg(reader.RecordCount())
-                                   .arg(records),
+                                   .arg(end),
                                sql});
         return false;
     }
@@ -124,9 +131,14 @@ bool ImportFile(MdlADO& db, const QString& fId, const QString& path, qint64 reco
     char values[6][DECIMAL_TEXT_MAX];
     RecordFlagTexts flags;
     QByteArray block;
-    qint64 done = 0;
-    while (done < records) {
-        const qint64 n = reader.ReadRaw(block, std::min(LogDataReader::kBlockRecords, records - done), &why);
+    first = std::clamp<qint64>(first, 0, end);
+    qint64 done = first;
+    if (!reader.SeekRecord(first, &why)) {
+        db.ReportError(DbError{SQLITE_IOERR, why, sql});
+        return false;
+    }
+    while (done < end) {
+        const qint64 n = reader.ReadRaw(block, std::min(LogDataReader::kBlockRecords, end - done), &why);
         if (n <= 0) {
             db.ReportError(DbError{SQLITE_IOERR, n < 0 ? why : QStringLiteral("%1 ended early").arg(path), sql});
             return false;
@@ -156,20 +168,74 @@ bool ImportFile(MdlADO& db, const QString& fId, const QString& path, qint64 reco
         }
         done += n;
         if (progress)
-            progress(done, records);
+            progress(done - first, end - first);
     }
     if (counts)
         *counts = tally;
     return true;
 }
 
+// ---- Registering again -----------------------------------------------------------
+
+namespace {
+
+// Records of the earlier part read to see whether it is still the part that
+// was registered: besides its first and last record with a time, this many
+// spread evenly between them.
+constexpr int kSpotChecks = 30;
+
+// Whether the first `records` records of the file are still those the
+// registration fId stored when it was made or last brought up to date, as
+// far as a few of them tell: its first and its last record with a time have
+// the times that registration noted as the file's start and end (sdt, edt),
+// and these and kSpotChecks records between them that have a time each have
+// their row. Reads a few dozen records and looks up as many rows, whatever
+// the file's length. False as well when anything cannot be read: the file
+// is then read again from its first record, which stores exactly what it
+// stored before.
+bool EarlierRecordsStillStored(MdlADO& db, const QString& fId, const QString& path, qint64 records, double sdt,
+                               double edt)
+{
+    LogDataReader reader;
+    if (records <= 0 || !reader.Open(path) || reader.RecordCount() < records)
+        return false;
+    Statement row(db.Connection(), QStringLiteral("SELECT 1 FROM CH_Data WHERE F_ID = ? AND PDT = ?"));
+    if (!row.IsValid() || !row.Bind(1, IdValue(fId)))
+        return false;
+    auto stored = [&](const char* record) {
+        const std::optional<double> day = StoredRecordDay(record);
+        const bool found = day && row.BindDouble(2, *day) && row.Step() == Statement::Row;
+        row.Reset();
+        return found;
+    };
+    char record[LOG_RECORD_SIZE];
+    const qint64 first = FindTimedRecord(reader, 0, records, false, record);
+    if (first < 0 || StoredRecordDay(record) != sdt || !stored(record))
+        return false;
+    const qint64 last = FindTimedRecord(reader, first, records, true, record);
+    if (last < 0 || StoredRecordDay(record) != edt || !stored(record))
+        return false;
+    for (int k = 1; k <= kSpotChecks; ++k) {
+        const qint64 at = first + (last - first) * k / (kSpotChecks + 1);
+        if (!reader.SeekRecord(at) || reader.ReadRaw(record, 1) != 1)
+            return false;
+        if (StoredRecordDay(record) && !stored(record))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 // ---- Registering ---------------------------------------------------------------------
 
 RegistrationResult RegisterFile(MdlADO& db, const RegistrationInput& input, const ImportProgress& progress,
-                                qint64* notStored)
+                                qint64* notStored, qint64* recordsRead)
 {
     if (notStored)
         *notStored = 0;
+    if (recordsRead)
+        *recordsRead = 0;
     if (!DayNumberOfText(input.StartText) || !DayNumberOfText(input.EndText))
         return RegistrationResult::NoTimedRecord;
     Hourglass hourglass;
@@ -192,12 +258,23 @@ RegistrationResult RegisterFile(MdlADO& db, const RegistrationInput& input, cons
     const bool again = db.IsFileRegistered(input.MC_ID, input.FileName, &ok);
     if (!ok)
         return failed();
+    // What the registration noted of the file when it was made or last
+    // brought up to date: the records it read, the file's start and end.
+    qint64 earlier = 0;
+    double sdt = 0.0, edt = 0.0;
     if (again) {
         const QString stored = db.GetRegisteredSize(input.MC_ID, input.FileName);
         if (stored == input.SizeText) {
             db.Rollback();
             return RegistrationResult::Unchanged;
         }
+        if (!db.Run(QStringLiteral("SELECT SDT, EDT FROM File_Info WHERE F_ID = ?"),
+                    {IdValue(db.GetFileId(input.MC_ID, input.FileName))}, [&](const Statement& q) {
+                        sdt = q.ColumnDouble(0);
+                        edt = q.ColumnDouble(1);
+                        earlier = FileView::RecordsAtSelection(stored);
+                    }))
+            return failed();
         if (!db.UpdateFileInfo(input.MC_ID, input.FileName, input.SizeText, input.StartText, input.EndText))
             return failed();
     } else if (!db.InsertFileInfo(input.FileName, input.SizeText, input.StartText, input.EndText, input.MC_ID,
@@ -207,19 +284,34 @@ RegistrationResult RegisterFile(MdlADO& db, const RegistrationInput& input, cons
     const QString fId = db.GetFileId(input.MC_ID, input.FileName);
     if (fId.isEmpty())
         return failed();
+    const qint64 records = FileView::RecordsAtSelection(input.SizeText);
+    // A file that grew: its earlier records are read again only when they
+    // are no longer those stored. Read again, each of them would find its
+    // time stored and add nothing, so the rows come out the same either way.
+    const bool onlyNew = again && !input.ReadEveryRecord && earlier > 0 && earlier <= records
+        && EarlierRecordsStillStored(db, fId, input.Path, earlier, sdt, edt);
     // The rows an earlier registration stored: the file's records that are
     // there already, each once.
     qint64 before = 0;
-    if (again && !db.Run(QStringLiteral("SELECT COUNT(*) FROM CH_Data WHERE F_ID = ?"), {IdValue(fId)},
-                         [&](const Statement& q) { before = q.ColumnInt(0); }))
+    if (again && !onlyNew
+        && !db.Run(QStringLiteral("SELECT COUNT(*) FROM CH_Data WHERE F_ID = ?"), {IdValue(fId)},
+                   [&](const Statement& q) { before = q.ColumnInt(0); }))
         return failed();
+    const qint64 first = onlyNew ? earlier : 0;
     ImportCounts counts;
-    if (!ImportFile(db, fId, input.Path, FileView::RecordsAtSelection(input.SizeText), progress, &counts))
+    if (!ImportFile(db, fId, input.Path, first, records, progress, &counts))
         return failed();
     if (!db.Commit())
         return RegistrationResult::Failed;
+    // Records not stored because the file holds another record of their
+    // time: of the records read this time, those that found their time
+    // stored (by the earlier records or by one read before them); after the
+    // whole file was read again, every record of the file without a row of
+    // its own.
     if (notStored)
         *notStored = std::max<qint64>(0, counts.Timed - counts.Stored - before);
+    if (recordsRead)
+        *recordsRead = records - first;
     return again ? RegistrationResult::Reregistered : RegistrationResult::Registered;
 }
 

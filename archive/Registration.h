@@ -50,14 +50,14 @@ struct ImportCounts {
 };
 
 // Inserts the six channel rows of the header and one CH_Data row per record
-// of the first `records` records of the file into registration fId, with one
-// prepared statement. A record whose time stamp is 0 or no real date and
-// time is skipped; a row of a time the registration holds already is left
-// as it is (the record is not stored). Every other failure (the file cannot
-// be read that far, the database refuses a row) is reported with the error
-// boxes and ends the import with false: the caller, who runs it in a
-// transaction, rolls back.
-bool ImportFile(MdlADO& db, const QString& fId, const QString& path, qint64 records,
+// of records first..end-1 of the file (0 is the first) into registration
+// fId, with one prepared statement. A record whose time stamp is 0 or no
+// real date and time is skipped; a row of a time the registration holds
+// already is left as it is (the record is not stored). Every other failure
+// (the file cannot be read that far, the database refuses a row) is
+// reported with the error boxes and ends the import with false: the caller,
+// who runs it in a transaction, rolls back. progress counts from first.
+bool ImportFile(MdlADO& db, const QString& fId, const QString& path, qint64 first, qint64 end,
                 const ImportProgress& progress = {}, ImportCounts* counts = nullptr);
 
 struct RegistrationInput {
@@ -68,6 +68,9 @@ struct RegistrationInput {
     QString EndText;   // as scanned
     QString MC_ID;     // the device the file belongs to
     QString FileType;  // "DAT" or "ZTD", after the ticked file type
+    // A re-registration reads every record of the file, as it does anyway
+    // when its earlier records are no longer those stored.
+    bool ReadEveryRecord = false;
 };
 
 enum class RegistrationResult {
@@ -84,11 +87,24 @@ enum class RegistrationResult {
 // so a registration is there whole or not at all. The records read are
 // those of the scanned size (FileView::RecordsAtSelection of SizeText, the
 // records the file view shows of it). The device must exist when the
-// transaction begins. After a registration, *notStored (when given) counts
-// the file's records that have no row because another record of the file
-// holds their time already (a clock set back, an hour that repeats).
+// transaction begins.
+//
+// Registered again after the file grew, only the records after those read
+// the last time are read, when the earlier ones are still those stored (a
+// few of them are compared with their rows: the file's first and last
+// record with a time, and some between); otherwise, or with ReadEveryRecord,
+// every record. The rows stored are the same either way: a record whose
+// time is stored adds nothing. The cost then follows the new records, not
+// the file's length.
+//
+// After a registration, *notStored (when given) counts the records read
+// that have no row because another record of the file holds their time
+// already (a clock set back, an hour that repeats): after a new
+// registration or a whole reading, every such record of the file; after
+// reading the new records only, those of them. *recordsRead gives the
+// number of records read.
 RegistrationResult RegisterFile(MdlADO& db, const RegistrationInput& input, const ImportProgress& progress = {},
-                                qint64* notStored = nullptr);
+                                qint64* notStored = nullptr, qint64* recordsRead = nullptr);
 
 // Deletes a registration: its samples, its channel rows and its file row,
 // in one transaction. False after a reported failure, with nothing deleted.

@@ -277,18 +277,153 @@ TEST_F(Registration, RecordsOfATimeStoredAlreadyAreCountedAsNotStored)
     EXPECT_EQ(rows("SELECT VD01 FROM CH_Data ORDER BY PDT DESC LIMIT 1 OFFSET 3"), std::vector<QString>{"9"});
 
     // Registered again after it grew by three records, one of them a time
-    // it holds: the records of the repeated times again, and that one.
+    // it holds: only the new records are read, and that one is not stored
+    // (the earlier five were counted when they were read).
     ASSERT_TRUE(AppendLogRecords(path, {SampleRecord(2020, 3, 29, 10, 0, 13, 1), SampleRecord(2020, 3, 29, 10, 0, 11, 1),
                                         SampleRecord(2020, 3, 29, 10, 0, 14, 1)}));
-    EXPECT_EQ(RegisterFile(db, input(path), {}, &notStored), RegistrationResult::Reregistered);
-    EXPECT_EQ(notStored, 6);
+    qint64 read = 0;
+    EXPECT_EQ(RegisterFile(db, input(path), {}, &notStored, &read), RegistrationResult::Reregistered);
+    EXPECT_EQ(read, 3);
+    EXPECT_EQ(notStored, 1);
     EXPECT_EQ(count("CH_Data"), 15);
+    // Read whole again, the file's records of the repeated times are all
+    // counted: the five earlier ones and the new one.
+    ASSERT_TRUE(AppendLogRecords(path, {SampleRecord(2020, 3, 29, 10, 0, 15, 1)}));
+    RegistrationInput whole = input(path);
+    whole.ReadEveryRecord = true;
+    EXPECT_EQ(RegisterFile(db, whole, {}, &notStored, &read), RegistrationResult::Reregistered);
+    EXPECT_EQ(read, 22);
+    EXPECT_EQ(notStored, 6);
+    EXPECT_EQ(count("CH_Data"), 16);
 
     // A file without repeated times: none.
     ASSERT_TRUE(WriteLogFile(folder.file("data/LOG2.DAT"), SmallHeader(), SmallRecords()));
     EXPECT_EQ(RegisterFile(db, input(folder.file("data/LOG2.DAT")), {}, &notStored), RegistrationResult::Registered);
     EXPECT_EQ(notStored, 0);
     EXPECT_TRUE(boxes.calls().empty());
+}
+
+namespace {
+
+// A record `second` seconds after 2024-02-28 23:00:00 (over a leap day's
+// end), its values and flags after the second and a variant number.
+LogRecord At(int second, int variant = 0)
+{
+    const DateTimeFields f = DayNumberFields(*DayNumberOfText("2024-02-28 23:00:00") + second / 86400.0);
+    LogRecord r = SampleRecord(f.Year, f.Month, f.Day, f.Hour, f.Minute, f.Second, 0.0f);
+    for (int c = 0; c < LOG_CHANNELS; ++c)
+        r.PV[size_t(c)] = float(second) * 0.125f + float(c) - float(variant) * 1000.0f;
+    r.DiBits = uint8_t((second + variant) & 0x3F);
+    r.BurnoutBits = second % 17 == 0 ? 0x30u : 0u;
+    r.RelayBits = uint16_t(second * 7 + variant);
+    r.AlarmBits = uint64_t(second % 5) << 20;
+    return r;
+}
+
+std::vector<LogRecord> Seconds(int from, int to, int variant = 0) // from..to-1
+{
+    std::vector<LogRecord> records;
+    for (int s = from; s < to; ++s)
+        records.push_back(At(s, variant));
+    return records;
+}
+
+std::vector<LogRecord> operator+(std::vector<LogRecord> a, const std::vector<LogRecord>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+const LogRecord kNoTime;                                                // time stamp 0
+const LogRecord kNoDate = SampleRecord(2024, 0, 1, 0, 0, 0, 5.0f);      // month 0
+const LogRecord kNoHour = SampleRecord(2024, 3, 1, 31, 0, 0, 5.0f);     // hour 31
+
+// One state of the file: its records (and a cut-off record's bytes after
+// them), and whether registering it again reads only its new records.
+struct FileState {
+    std::vector<LogRecord> records;
+    bool onlyNew = true;
+    QByteArray tail = {};
+    bool otherHeader = false;
+};
+
+} // namespace
+
+TEST_F(Registration, AFileRegisteredAgainHoldsTheRowsOfAWholeReading)
+{
+    // Each file is registered in its first state, then again in each later
+    // one, in two databases: here as the window does, there reading every
+    // record each time. Both must hold the same rows after every step; the
+    // earlier records are read again only where they changed.
+    ASSERT_TRUE(CreateArchiveDatabase(folder.file("DB/WHOLE.MDB")));
+    MdlADO whole;
+    ASSERT_TRUE(whole.OpenDB(folder.file("DB/WHOLE.MDB"), DbOpenMode::ReadWrite));
+    ASSERT_TRUE(whole.InsertDevice("Kiln"));
+    const std::vector<LogRecord> early = Seconds(0, 500);
+    const std::vector<LogRecord> longFile = Seconds(0, 13000);
+    std::vector<LogRecord> runChanged = longFile;
+    for (size_t i = 6000; i < 6500; ++i) // a run longer than a thirty-first of them
+        runChanged[i] = At(int(i) + 100000, 1);
+    std::vector<LogRecord> firstChanged = early;
+    for (size_t i = 0; i < 10; ++i)
+        firstChanged[i] = At(int(i) - 100, 1);
+    const struct {
+        const char* what;
+        std::vector<FileState> states;
+    } cases[] = {
+        {"grown: records a second apart, some without a time, some of times stored",
+         {{early},
+          {early + Seconds(500, 520) + std::vector<LogRecord>{kNoTime, kNoDate, At(10, 1), At(530), At(530, 1), kNoHour},
+           true, {}, true},
+          {early + Seconds(500, 520) + std::vector<LogRecord>{kNoTime, kNoDate, At(10, 1), At(530), At(530, 1), kNoHour}
+               + Seconds(531, 600)}}},
+        {"the clock set back in the earlier records and in the new",
+         {{Seconds(0, 300) + Seconds(250, 350)}, {Seconds(0, 300) + Seconds(250, 350) + Seconds(340, 400)}}},
+        {"no time at either end of the earlier records",
+         {{std::vector<LogRecord>{kNoTime, kNoDate} + Seconds(0, 200) + std::vector<LogRecord>{kNoTime, kNoHour}},
+          {std::vector<LogRecord>{kNoTime, kNoDate} + Seconds(0, 200) + std::vector<LogRecord>{kNoTime, kNoHour}
+               + Seconds(200, 210)}}},
+        {"grown by a cut-off record only, then whole",
+         {{early}, {early, true, QByteArray(40, '\x11')}, {early + Seconds(500, 501)}}},
+        {"the last earlier record had no time and has one now",
+         {{Seconds(0, 100) + std::vector<LogRecord>{kNoTime}}, {Seconds(0, 111), false}}},
+        {"another file under the same name, then grown",
+         {{early}, {Seconds(1000, 1600, 2), false}, {Seconds(1000, 1700, 2)}}},
+        {"its first records rewritten with other times",
+         {{early}, {firstChanged + Seconds(500, 510), false}}},
+        {"a run of its earlier records rewritten with other times",
+         {{longFile}, {runChanged + Seconds(13000, 13010), false}}},
+        {"shorter than when it was registered", {{early}, {Seconds(0, 300), false}}},
+    };
+    LogFileHeader other = SmallHeader();
+    other.Channel[0].ChName = QStringLiteral("Renamed");
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = folder.file(QStringLiteral("data/CASE%1.DAT").arg(++n));
+        for (size_t step = 0; step < c.states.size(); ++step) {
+            SCOPED_TRACE(step);
+            const FileState& state = c.states[step];
+            ASSERT_TRUE(WriteLogFile(file, state.otherHeader ? other : SmallHeader(), state.records, state.tail));
+            RegistrationInput in = input(file);
+            qint64 read = -1;
+            ASSERT_EQ(RegisterFile(db, in, {}, nullptr, &read),
+                      step == 0 ? RegistrationResult::Registered : RegistrationResult::Reregistered);
+            in.ReadEveryRecord = true;
+            ASSERT_EQ(RegisterFile(whole, in), step == 0 ? RegistrationResult::Registered : RegistrationResult::Reregistered);
+            const qint64 all = qint64(state.records.size());
+            if (step > 0) {
+                EXPECT_EQ(read, state.onlyNew ? all - qint64(c.states[step - 1].records.size()) : all);
+            }
+            for (const char* sql : {"SELECT * FROM CH_Data ORDER BY F_ID, PDT", "SELECT * FROM File_Info ORDER BY F_ID",
+                                    "SELECT * FROM CH_Info ORDER BY F_ID, CH_NO"}) {
+                const std::vector<QString> here = rows(sql);
+                EXPECT_TRUE(here == QueryRows(whole.Connection(), QString::fromLatin1(sql))) << sql;
+            }
+        }
+    }
+    EXPECT_TRUE(boxes.calls().empty());
+    EXPECT_GT(count("CH_Data"), 15000);
 }
 
 TEST_F(Registration, ADeviceDeletedSinceItWasChosenGetsNoRegistration)
