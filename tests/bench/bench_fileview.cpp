@@ -12,10 +12,11 @@
 //                              memory already in use
 //                                                  (target 4 from 1,000,000 records on)
 //   export  exporting it as .TXT through the window's Export button
-//                            / writing as many bytes with one buffered write (target 4)
+//                            / writing as many bytes into a new file with one write
+//                                                  (target 2.5)
 //
-// The screen and read figures are medians of several runs, their floors run
-// before and after each of them; the export is the best of a few runs. The
+// Every figure is the median of several runs, its floor run before and
+// after each of them. The
 // process keeps its memory as the graph viewer program does
 // (KeepLargeBlocksForReuse). Exit status 0 when every target is met, 2 when
 // one is missed, 1 when the run could not be made.
@@ -30,7 +31,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -40,7 +40,6 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
-#include <limits>
 
 namespace {
 
@@ -52,7 +51,7 @@ constexpr double kReadTarget = 4.0;
 // Below this the window's own work at opening (about a millisecond) weighs
 // more than the reading.
 constexpr qint64 kReadTargetFrom = 1000000;
-constexpr double kExportTarget = 4.0;
+constexpr double kExportTarget = 2.5;
 constexpr qint64 kSmallFile = 10000; // records of the screen's floor
 
 bool GenerateFile(const QString& path, qint64 records)
@@ -98,24 +97,6 @@ bool GenerateFile(const QString& path, qint64 records)
         }
     }
     return true;
-}
-
-// The best time of f over the runs, in seconds; before each, prepare runs
-// untimed.
-template <typename F>
-double BestOf(int runs, F&& f, const std::function<void()>& prepare = {})
-{
-    double best = std::numeric_limits<double>::infinity();
-    for (int i = 0; i < runs; ++i) {
-        if (prepare)
-            prepare();
-        QElapsedTimer t;
-        t.start();
-        if (!f())
-            return -1;
-        best = std::min(best, double(t.nsecsElapsed()) / 1e9);
-    }
-    return best;
 }
 
 // A file of the folder as the registration window hands it to the view.
@@ -190,38 +171,41 @@ int RunSize(const QTemporaryDir& dir, qint64 records, int runs)
     }
 
     // The export through the window's button, the dialog answered at once,
-    // of a view with every record in.
+    // of a view with every record in, beside as many bytes written into a
+    // new file with one write. Both write new files: dropping a former one
+    // is the file system's work, not the export's.
     w = ShownWindow(source);
     w->tmrRefresh_Timer();
     w->Records().ReadAll();
     const QString out = dir.filePath("BENCH.TXT");
+    const QString plain = dir.filePath("PLAIN.TXT");
     SetFileDialogHandler([&](const FileDialogCall&) { return out; });
-    const double exportTime = BestOf(
-        std::min(runs, 5), [&] {
-            w->btnFileConvert->click();
-            return QFileInfo::exists(out);
-        },
-        [&] { QFile::remove(out); });
+    w->btnFileConvert->click();
     const qint64 exportSize = QFileInfo(out).size();
     QFile::remove(out);
-    w.reset();
-    if (exportTime < 0 || exportSize <= 0) {
+    if (exportSize <= 0) {
         std::fprintf(stderr, "bench_fileview: the export was not written\n");
         return 1;
     }
-    // Floor of the export: as many bytes written with one buffered write.
     const QByteArray block(exportSize, 'X');
-    const QString plain = dir.filePath("PLAIN.TXT");
-    const double writeFloor = BestOf(
-        std::min(runs, 5), [&] {
+    const Bench::Medians exported = Bench::InTurn(
+        runs,
+        [&] {
             QFile f(plain);
-            return f.open(QIODevice::WriteOnly) && f.write(block) == block.size() && f.flush();
+            fine = f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && f.write(block) == block.size() && fine;
         },
-        [&] { QFile::remove(plain); });
-    QFile::remove(plain);
+        [&] {
+            w->btnFileConvert->click();
+            fine = QFileInfo(out).size() == exportSize && fine;
+        },
+        [&] {
+            QFile::remove(out);
+            QFile::remove(plain);
+        });
+    w.reset();
     QFile::remove(path);
-    if (writeFloor < 0) {
-        std::fprintf(stderr, "bench_fileview: cannot write %s\n", qPrintable(plain));
+    if (!fine) {
+        std::fprintf(stderr, "bench_fileview: the export or its floor could not be written\n");
         return 1;
     }
 
@@ -229,7 +213,7 @@ int RunSize(const QTemporaryDir& dir, qint64 records, int runs)
                              records <= kScreenTargetUpTo ? kScreenTarget : 0.0);
     met &= Bench::Report("read", read.figure, read.floor, "ms", records >= kReadTargetFrom ? kReadTarget : 0.0);
     std::printf("(export: %lld bytes)\n", (long long)exportSize);
-    met &= Bench::Report("export", exportTime * 1e3, writeFloor * 1e3, "ms", kExportTarget);
+    met &= Bench::Report("export", exported.figure, exported.floor, "ms", kExportTarget);
     return met ? 0 : 2;
 }
 
@@ -262,7 +246,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_fileview: %s\n", qPrintable(c.text));
         return MsgBoxResult::Yes;
     });
-    std::printf("bench_fileview: medians of %d runs (the export: the best of %d)\n", runs, std::min(runs, 5));
+    std::printf("bench_fileview: medians of %d runs\n", runs);
     bool met = true;
     for (const long long records : Bench::Sizes(sizes, {100000, 1000000, 2000000, 3000000}, 1)) {
         const int result = RunSize(dir, qint64(std::min<long long>(records, INT_MAX)), runs);

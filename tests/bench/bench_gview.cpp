@@ -13,12 +13,12 @@
 //   store  bytes held per sample                                                      (target 64)
 //   table  opening the sample table over the store  / LoadSamples of the whole range
 //                                             (target 0.05 from 1,000,000 samples on)
-//   export the table exported as .TXT                / writing as many bytes at once  (target 4)
+//   export the table exported as .TXT                / writing as many bytes into a new file with
+//                                                     one write                      (target 2.5)
 //
-// The load, the draw and the table are medians of several runs, their
-// floors run before and after each of them; the zoom and the press are
-// medians too, the export is the best of five runs taken in turn with its
-// floor. The process keeps its memory as the graph viewer program does
+// The load, the draw, the table and the export are medians of several runs,
+// their floors run before and after each of them; the zoom and the press are
+// medians too. The process keeps its memory as the graph viewer program does
 // (KeepLargeBlocksForReuse). The store of the window's samples holds exactly the samples of the
 // window the zoom ends in (it is loaded over that window, and its zoom is a
 // band over the whole plot, which ends in the same window): both zooms draw
@@ -75,7 +75,7 @@ constexpr double kBytesTarget = 64.0;
 constexpr int kSmallStore = 10000;
 constexpr double kTableTarget = 0.05;
 constexpr int kTableTargetFrom = 1000000; // samples; below, the window's own making outweighs the table
-constexpr double kExportTarget = 4.0;
+constexpr double kExportTarget = 2.5;
 
 bool Check(sqlite3* db, int rc, const char* what)
 {
@@ -291,10 +291,8 @@ double OpenTable(const SampleStore& store)
 
 // The floor of the export: as many bytes into a new file of the same folder
 // with one write.
-double WriteAtOnce(const QString& path, const QByteArray& bytes)
+void WriteAtOnce(const QString& path, const QByteArray& bytes)
 {
-    QElapsedTimer t;
-    t.start();
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     qsizetype done = 0;
     while (fd >= 0 && done < bytes.size()) {
@@ -305,11 +303,8 @@ double WriteAtOnce(const QString& path, const QByteArray& bytes)
     }
     if (fd >= 0)
         ::close(fd);
-    const double ms = double(t.nsecsElapsed()) / 1e6;
-    QFile::remove(path);
     if (done != bytes.size())
         std::fprintf(stderr, "the floor's file could not be written\n");
-    return ms;
 }
 
 // The table over the whole store and its export as .TXT, each beside its
@@ -322,25 +317,23 @@ bool TableAndExport(const SampleStore& store, double load, const QString& folder
     SampleTable::SampleTableModel table(store);
     table.SetRowCount(store.SampleCount());
     const QString target = folder + QStringLiteral("/bench.TXT");
+    const QString floorFile = folder + QStringLiteral("/floor.TXT");
     QString why;
     if (!SampleTable::ExportCommaText(target, table, &why)) {
         std::fprintf(stderr, "export: %s\n", qPrintable(why));
         return false;
     }
-    QByteArray same(QFileInfo(target).size(), 'x');
-    double exportMs = 1e300, floor = 1e300;
-    for (int i = 0; i < 5; ++i) { // turn about, so both meet the same machine
-        floor = std::min(floor, WriteAtOnce(folder + QStringLiteral("/floor.TXT"), same));
-        // A new file, as the floor's: dropping a former one is the file
-        // system's work, not the export's.
-        QFile::remove(target);
-        QElapsedTimer t;
-        t.start();
-        SampleTable::ExportCommaText(target, table);
-        exportMs = std::min(exportMs, double(t.nsecsElapsed()) / 1e6);
-    }
+    const QByteArray same(QFileInfo(target).size(), 'x');
     QFile::remove(target);
-    met &= Report("export", exportMs, "ms", floor, kExportTarget);
+    // Both write new files: dropping a former one is the file system's
+    // work, not the export's.
+    const Bench::Medians exported = Bench::InTurn(
+        5, [&] { WriteAtOnce(floorFile, same); }, [&] { SampleTable::ExportCommaText(target, table); },
+        [&] {
+            QFile::remove(target);
+            QFile::remove(floorFile);
+        });
+    met &= Report("export", exported.figure, "ms", exported.floor, kExportTarget);
     return met;
 }
 

@@ -1,15 +1,25 @@
-// bench_registration: how much registering a log data file costs beyond
-// storing its rows. Generates a log data file of N records (500,000 by
-// default), registers it into a fresh copy of the archive database and
-// prints the records per second beside its floor, measured in the same run:
-// the same rows, formatted beforehand (outside the clock), inserted into
-// another fresh copy by one prepared statement in one transaction. Then the
-// file grows by one record and is registered again; that time is printed.
-// Exit status 0 when registration takes at most 1.5 times the floor and the
-// process's peak memory stays below 100 MB, 2 when not, 1 when the run could
-// not be made.
+// bench_registration: registering log data files of 100,000, 1,000,000,
+// 2,000,000 and 3,000,000 records, and registering them again after they
+// grew by one record. For each size it generates a file and prints each
+// figure beside its floor from the same run, as a ratio:
 //
-//   bench_registration [--records N]
+//   register  ScanFile and RegisterFile of the file into a fresh archive database,
+//             as the registration window runs them
+//               / the same rows, formatted beforehand (outside the clock), inserted into
+//                 another fresh database by one prepared statement in one transaction
+//                                                                          (target 1.5)
+//   again     the file grown by one record, scanned and registered again
+//               / the same for a file of 10,000 records grown by one record, in the
+//                 same database: what registering again costs without a long file
+//                                                                          (target 2)
+//   memory    the process's peak memory so far                  (target below 100 MB)
+//
+// Each figure is the median of several runs, its floor run before and after
+// each of them. Every run of "again" grows both files by one more record;
+// the rows stored are checked against the records. Exit status 0 when every
+// target is met, 2 when one is missed, 1 when the run could not be made.
+//
+//   bench_registration [--records N[,N...]] [--runs R] [--dir FOLDER]
 #include "archive/ArchiveSchema.h"
 #include "archive/ArchiveValues.h"
 #include "archive/FileViewData.h"
@@ -17,9 +27,11 @@
 #include "archive/Registration.h"
 #include "common/LogDataFile.h"
 #include "platform/MessageBox.h"
+#include "tests/bench/BenchTiming.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -31,10 +43,12 @@
 
 namespace {
 
-constexpr double kTargetRatio = 1.5;
+constexpr double kRegisterTarget = 1.5;
+constexpr double kAgainTarget = 2.0;
 constexpr double kTargetPeakMB = 100.0;
+constexpr qint64 kSmallFile = 10000; // records of the file registered again beside the long one
 
-// One record of the generated file: a second apart, six channels of
+// One record of the generated files: a second apart, six channels of
 // changing values with two to four decimals, now and then a burn-out, an
 // alarm or a relay.
 LogRecord MakeRecord(qint64 i)
@@ -52,6 +66,7 @@ LogRecord MakeRecord(qint64 i)
     return r;
 }
 
+// Records first..first+count-1 as a new file (header first) or after its end.
 bool WriteRecords(const QString& path, qint64 first, qint64 count, bool header)
 {
     QFile f(path);
@@ -83,9 +98,19 @@ double PeakMemoryMB()
     return -1.0;
 }
 
+// A fresh archive database with one device, open in db; false when it
+// cannot be made.
+bool FreshDatabase(MdlADO& db, const QString& path)
+{
+    db.CloseDB();
+    QFile::remove(path);
+    return CreateArchiveDatabase(path) && db.OpenDB(path, DbOpenMode::ReadWrite)
+        && db.InsertDevice(QStringLiteral("Bench"));
+}
+
 // The floor: the rows the registration would store, formatted block by block
-// outside the clock, then inserted with the clock running.
-bool InsertFloor(MdlADO& db, const QString& path, qint64 records, double& seconds)
+// outside the clock, then inserted with the clock running; milliseconds.
+bool InsertFloor(MdlADO& db, const QString& path, qint64 records, double& ms)
 {
     LogDataReader reader;
     if (!reader.Open(path))
@@ -145,16 +170,99 @@ bool InsertFloor(MdlADO& db, const QString& path, qint64 records, double& second
     if (!c.Commit())
         return false;
     ns += clock.nsecsElapsed();
-    seconds = double(ns) / 1e9;
+    ms = double(ns) / 1e6;
     return true;
 }
 
-RegistrationInput InputOf(const QString& path, qint64 mcId)
+// The file scanned and registered as the registration window does it; the
+// result and the records read.
+RegistrationResult Register(MdlADO& db, const QString& path, qint64* read = nullptr)
 {
     ScannedFile s;
     ScanFile(path, s);
-    return RegistrationInput{path, QStringLiteral("BENCH.DAT"), s.SizeText, s.StartText, s.EndText,
-                             QString::number(mcId), QStringLiteral("DAT")};
+    const RegistrationInput input{path, QFileInfo(path).fileName(), s.SizeText, s.StartText, s.EndText,
+                                  QStringLiteral("1"), QStringLiteral("DAT")};
+    return RegisterFile(db, input, {}, nullptr, read);
+}
+
+qint64 StoredRows(MdlADO& db, const QString& path)
+{
+    Statement q(db.Connection(), QStringLiteral("SELECT COUNT(*) FROM CH_Data JOIN File_Info USING (F_ID) "
+                                                "WHERE F_Name = ?"));
+    return q.BindText(1, QFileInfo(path).fileName()) && q.Step() == Statement::Row ? q.ColumnInt(0) : -1;
+}
+
+// Every figure at one size: 0 when every target is met, 2 when one is
+// missed, 1 when the run could not be made.
+int RunSize(const QTemporaryDir& dir, qint64 records, int runs)
+{
+    const QString log = dir.filePath(QStringLiteral("BENCH%1.DAT").arg(records));
+    const QString small = dir.filePath(QStringLiteral("SMALL%1.DAT").arg(records));
+    const QString regPath = dir.filePath(QStringLiteral("registration.MDB"));
+    const QString floorPath = dir.filePath(QStringLiteral("floor.MDB"));
+    if (!WriteRecords(log, 0, records, true) || !WriteRecords(small, 0, kSmallFile, true)) {
+        std::fprintf(stderr, "bench_registration: cannot write the files\n");
+        return 1;
+    }
+    std::printf("\n== %lld records, %.1f MB file\n", static_cast<long long>(records), double(QFile(log).size()) / 1e6);
+    std::fflush(stdout);
+
+    // The registration into a fresh database, its floor into another, in
+    // turn; the databases are made outside the clock.
+    MdlADO reg, floorDb;
+    std::vector<double> floors, figures;
+    bool fine = true;
+    auto floor = [&] {
+        double ms = 0;
+        fine = FreshDatabase(floorDb, floorPath) && InsertFloor(floorDb, log, records, ms) && fine;
+        floors.push_back(ms);
+        floorDb.CloseDB();
+    };
+    floor();
+    for (int i = 0; i < runs && fine; ++i) {
+        fine = FreshDatabase(reg, regPath);
+        figures.push_back(Bench::Ms([&] { fine = Register(reg, log) == RegistrationResult::Registered && fine; }));
+        floor();
+    }
+    QFile::remove(floorPath);
+    if (!fine || StoredRows(reg, log) != records) {
+        std::fprintf(stderr, "bench_registration: the registration failed\n");
+        return 1;
+    }
+    bool met = Bench::Report("register", Bench::Median(figures), Bench::Median(floors), "ms", kRegisterTarget);
+
+    // Registered again after growing by one record, beside the same for the
+    // small file, in the same database.
+    if (Register(reg, small) != RegistrationResult::Registered) {
+        std::fprintf(stderr, "bench_registration: the small file could not be registered\n");
+        return 1;
+    }
+    qint64 grown = 0, smallGrown = 0, read = 0;
+    auto growAndRegister = [&](const QString& path, qint64 size, qint64& by) {
+        if (!WriteRecords(path, size + by, 1, false))
+            return false;
+        ++by;
+        return Register(reg, path, &read) == RegistrationResult::Reregistered && read == 1;
+    };
+    const Bench::Medians again = Bench::InTurn(
+        std::max(runs, 7), [&] { fine = growAndRegister(small, kSmallFile, smallGrown) && fine; },
+        [&] { fine = growAndRegister(log, records, grown) && fine; });
+    if (!fine || StoredRows(reg, log) != records + grown || StoredRows(reg, small) != kSmallFile + smallGrown) {
+        std::fprintf(stderr, "bench_registration: registering again failed or read more than the new record\n");
+        return 1;
+    }
+    met &= Bench::Report("again", again.figure, again.floor, "ms", kAgainTarget);
+    reg.CloseDB();
+    QFile::remove(regPath);
+    QFile::remove(log);
+    QFile::remove(small);
+
+    const double peak = PeakMemoryMB();
+    const bool small_enough = peak >= 0 && peak < kTargetPeakMB;
+    std::printf("%-8s %11.1f MB peak                                              target %5.0f   %s\n", "memory", peak,
+                kTargetPeakMB, small_enough ? "met" : "MISSED");
+    std::fflush(stdout);
+    return met && small_enough ? 0 : 2;
 }
 
 } // namespace
@@ -162,76 +270,36 @@ RegistrationInput InputOf(const QString& path, qint64 mcId)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    qint64 records = 500000;
+    QString sizes;
+    int runs = 3;
+    QString where;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--records"))
-            records = std::max<qint64>(1, args[i + 1].toLongLong());
+            sizes = args[i + 1];
+        else if (args[i] == QLatin1String("--runs"))
+            runs = std::max(1, args[i + 1].toInt());
+        else if (args[i] == QLatin1String("--dir"))
+            where = args[i + 1];
     }
     // Database errors go to the terminal instead of a message box.
     SetMsgBoxHandler([](const MsgBoxCall& call) {
         std::fprintf(stderr, "bench_registration: %s\n", qPrintable(call.text));
         return MsgBoxResult::Ok;
     });
-
-    QTemporaryDir dir;
-    const QString log = dir.filePath(QStringLiteral("BENCH.DAT"));
-    const QString regPath = dir.filePath(QStringLiteral("registration.MDB"));
-    const QString floorPath = dir.filePath(QStringLiteral("floor.MDB"));
-    QString error;
-    if (!dir.isValid() || !WriteRecords(log, 0, records, true) || !CreateArchiveDatabase(regPath, &error)
-        || !CreateArchiveDatabase(floorPath, &error)) {
-        std::fprintf(stderr, "bench_registration: cannot prepare the files %s\n", qPrintable(error));
+    QTemporaryDir dir(where.isEmpty() ? QDir::tempPath() + "/bench_registration-XXXXXX"
+                                      : where + "/bench_registration-XXXXXX");
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "bench_registration: cannot make a temporary folder\n");
         return 1;
     }
-
-    // The registration, as the window runs it.
-    MdlADO reg;
-    if (!reg.OpenDB(regPath, DbOpenMode::ReadWrite) || !reg.InsertDevice(QStringLiteral("Bench"))) {
-        std::fprintf(stderr, "bench_registration: cannot open the database\n");
-        return 1;
+    std::printf("bench_registration: medians of %d runs (again: of %d)\n", runs, std::max(runs, 7));
+    bool met = true;
+    for (const long long records : Bench::Sizes(sizes, {100000, 1000000, 2000000, 3000000}, 1)) {
+        const int result = RunSize(dir, qint64(records), runs);
+        if (result == 1)
+            return 1;
+        met &= result == 0;
     }
-    const qint64 mcId = reg.Connection().LastInsertId();
-    QElapsedTimer clock;
-    clock.start();
-    const RegistrationInput input = InputOf(log, mcId);
-    const bool registered = RegisterFile(reg, input) == RegistrationResult::Registered;
-    const double regSeconds = double(clock.nsecsElapsed()) / 1e9;
-
-    // The floor, on its own fresh copy.
-    MdlADO floorDb;
-    double floorSeconds = 0.0;
-    if (!registered || !floorDb.OpenDB(floorPath, DbOpenMode::ReadWrite)
-        || !InsertFloor(floorDb, log, records, floorSeconds)) {
-        std::fprintf(stderr, "bench_registration: the run failed\n");
-        return 1;
-    }
-
-    // The same file after it grew by one record.
-    if (!WriteRecords(log, records, 1, false)) {
-        std::fprintf(stderr, "bench_registration: cannot grow the file\n");
-        return 1;
-    }
-    clock.restart();
-    const bool again = RegisterFile(reg, InputOf(log, mcId)) == RegistrationResult::Reregistered;
-    const double againSeconds = double(clock.nsecsElapsed()) / 1e9;
-    const int64_t stored = [&] {
-        Statement q(reg.Connection(), QStringLiteral("SELECT COUNT(*) FROM CH_Data"));
-        return q.Step() == Statement::Row ? q.ColumnInt(0) : -1;
-    }();
-
-    const double peak = PeakMemoryMB();
-    const double ratio = regSeconds / floorSeconds;
-    const bool met = again && stored == records + 1 && ratio <= kTargetRatio && peak >= 0 && peak < kTargetPeakMB;
-    std::printf("records:                %lld (%.1f MB file)\n", static_cast<long long>(records),
-                double(QFile(log).size()) / 1e6);
-    std::printf("registration:           %.2f s, %.0f records/s (scan, read, format, insert, commit)\n", regSeconds,
-                double(records) / regSeconds);
-    std::printf("floor:                  %.2f s, %.0f records/s (the same rows preformatted, one statement, one transaction)\n",
-                floorSeconds, double(records) / floorSeconds);
-    std::printf("ratio:                  %.2f (target at most %.1f)\n", ratio, kTargetRatio);
-    std::printf("grown by one, again:    %.2f s (%lld rows stored)\n", againSeconds, static_cast<long long>(stored));
-    std::printf("peak memory:            %.1f MB (target below %.0f MB)\n", peak, kTargetPeakMB);
-    std::printf("result:                 %s\n", met ? "met" : "NOT met");
     return met ? 0 : 2;
 }
