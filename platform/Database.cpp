@@ -54,14 +54,37 @@ void Database::SetProgressHandler(std::function<bool()> handler, int instruction
     installProgressHandler();
 }
 
+namespace {
+
+// A statement that waits for another connection's lock looks again this often
+// (milliseconds), and asks the progress handler in between.
+constexpr int kLockWaitStepMs = 10;
+
+} // namespace
+
 void Database::installProgressHandler()
 {
     if (!db_)
         return;
     if (!progress_) {
         sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+        sqlite3_busy_timeout(db_, busyTimeoutMs_);
         return;
     }
+    // A wait for a lock is no statement step: the handler is asked while it
+    // lasts too, so that it can end the wait as well.
+    sqlite3_busy_handler(
+        db_,
+        [](void* self, int waits) -> int {
+            const Database* d = static_cast<Database*>(self);
+            if (d->progress_ && d->progress_())
+                return 0;
+            if (int64_t(waits) * kLockWaitStepMs >= d->busyTimeoutMs_)
+                return 0;
+            sqlite3_sleep(kLockWaitStepMs);
+            return 1;
+        },
+        this);
     sqlite3_progress_handler(
         db_, progressInstructions_,
         [](void* self) -> int {
@@ -100,9 +123,9 @@ bool Database::Open(const QString& path, DbOpenMode mode, int busyTimeoutMs,
         return false;
     }
     // No SQLITE_OPEN_CREATE: a missing file is an error, never a new database.
+    busyTimeoutMs_ = busyTimeoutMs;
     if (!openHandle(path, readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE))
         return false;
-    sqlite3_busy_timeout(db_, busyTimeoutMs);
 
     // Reading the schema is what tells a database from any other file.
     {
@@ -140,6 +163,7 @@ bool Database::Create(const QString& path)
         return false;
     }
     readOnly_ = false;
+    busyTimeoutMs_ = 0;
     if (!openHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE))
         return false;
     return Exec(QStringLiteral("PRAGMA journal_mode=DELETE"));

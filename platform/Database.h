@@ -82,9 +82,11 @@ public:
     int64_t LastInsertId() const;
 
     // Called now and then while a statement runs (every `instructions` steps
-    // of the engine), on this connection from now on, also after a reopen.
-    // When it returns true the statement stops with SQLITE_INTERRUPT. It
-    // must not use this connection. An empty handler removes it.
+    // of the engine, and every few milliseconds while it waits for another
+    // connection's lock), on this connection from now on, also after a
+    // reopen. When it returns true the statement stops with SQLITE_INTERRUPT
+    // (SQLITE_BUSY when it was waiting). It must not use this connection. An
+    // empty handler removes it.
     void SetProgressHandler(std::function<bool()> handler, int instructions = 10000);
 
     const DbError& LastError() const { return error_; }
@@ -105,6 +107,7 @@ private:
     DbError error_;
     std::function<bool()> progress_;
     int progressInstructions_ = 10000;
+    int busyTimeoutMs_ = 0;
 };
 
 // One prepared statement. Parameters are numbered from 1, columns from 0.

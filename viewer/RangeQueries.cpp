@@ -3,6 +3,7 @@
 #include "archive/ArchiveValues.h"
 #include "archive/Hourglass.h"
 #include "archive/MdlADO.h"
+#include "platform/BackgroundWork.h"
 #include "platform/NumberText.h"
 #include "viewer/ChartGeometry.h"
 
@@ -311,29 +312,20 @@ bool SamplesReadWithoutSort(Database& db)
     return *sorted == *asStored;
 }
 
-bool ReadSamples(Database& db, const DbValue& mcId, double start, double end, SampleStore& store, bool* started,
-                 DbError* error, const std::function<void()>& progress)
+bool ReadSamples(Database& db, const DbValue& mcId, double start, double end, SampleStore& store, DbError* error,
+                 const std::function<void()>& progress)
 {
-    if (started)
-        *started = false;
     const bool asStored = SamplesReadWithoutSort(db);
     Statement q(db, QString::fromUtf8(asStored ? ViewerSql::SamplesAsStored : ViewerSql::Samples));
     const bool bound = q.IsValid() && q.Bind(1, mcId) && q.Bind(2, start - kHalfSecond) && q.Bind(3, end + kHalfSecond);
-    // The store is refilled in place at the statement's first answer: the
-    // arrays of the last load take the new rows without being made anew.
     // Read without the sort, a time stays as stored until the rows are in
     // order.
-    bool answered = false;
     bool inOrder = true;
     double previous = -std::numeric_limits<double>::infinity();
     std::array<double, kViewerChannels> values;
     sqlite3_stmt* row = q.Handle();
     Statement::StepResult r = bound ? q.Step() : Statement::Error;
     for (; r == Statement::Row; r = q.Step()) {
-        if (!answered) {
-            answered = true;
-            store.Clear();
-        }
         const double time = day(row, 0);
         inOrder = inOrder && time >= previous;
         previous = time;
@@ -343,15 +335,11 @@ bool ReadSamples(Database& db, const DbValue& mcId, double start, double end, Sa
         if (progress && (store.SampleCount() & 0xFFFF) == 0)
             progress();
     }
-    const bool ok = r == Statement::Done;
-    if (!ok && error)
-        *error = db.LastError();
-    if (!ok && !answered)
-        return false; // failed before its first answer: the store stays
-    if (started)
-        *started = true;
-    if (!answered)
-        store.Clear();
+    if (r != Statement::Done) {
+        if (error)
+            *error = db.LastError();
+        return false;
+    }
     if (asStored) {
         if (!inOrder)
             SortByTime(store);
@@ -359,23 +347,58 @@ bool ReadSamples(Database& db, const DbValue& mcId, double start, double end, Sa
             t = WholeSecond(t);
     }
     store.Trim();
-    return ok;
+    return true;
 }
 
-bool QuerySamples(MdlADO& db, const QString& mcId, double start, double end, SampleStore& store, bool* started,
-                  const std::function<void()>& progress)
+bool ReadSamplesOf(const QString& path, const DbValue& mcId, double start, double end, SampleStore& store,
+                   DbError* error, WorkControl* control)
 {
-    Hourglass busy;
-    if (started)
-        *started = false;
+    Database db;
+    if (!db.Open(path, DbOpenMode::ReadOnly)) {
+        if (error)
+            *error = db.LastError();
+        return false;
+    }
+    if (control)
+        db.SetProgressHandler([control] { return control->StopRequested(); });
+    // How far: the share of the range up to the latest time read. The rows
+    // come file after file, each in time order, so in the usual archive (one
+    // file after the other) that share grows with the rows.
+    double latest = start;
+    const auto progress = [&] {
+        if (!control || store.Empty())
+            return;
+        latest = std::max(latest, store.SampleTime.back());
+        const double share = end > start ? (latest - start) / (end - start) : 0.0;
+        const qint64 read = store.SampleCount();
+        control->Report(read, share > 0 ? qint64(double(read) / std::min(share, 1.0)) : 0);
+    };
+    return ReadSamples(db, mcId, start, end, store, error, progress);
+}
+
+SampleLoad QuerySamples(MdlADO& db, const QString& mcId, double start, double end, SampleStore& store,
+                        const WorkView& view)
+{
     if (!db.IsOpen()) {
         db.ReportError(
             DbError{SQLITE_MISUSE, QStringLiteral("The database is not open."), QString::fromUtf8(ViewerSql::Samples)});
-        return false;
+        return SampleLoad::Failed;
     }
+    const QString path = db.Path();
+    const DbValue id = IdValue(mcId);
+    SampleStore fresh;
     DbError error;
-    const bool ok = ReadSamples(db.Connection(), IdValue(mcId), start, end, store, started, &error, progress);
-    if (!ok)
+    bool ok = false;
+    if (!RunInBackground(view, [&](WorkControl& control) {
+            ok = ReadSamplesOf(path, id, start, end, fresh, &error, &control);
+        }))
+        return SampleLoad::Stopped;
+    if (!ok) {
+        if (error.Sql.isEmpty()) // the file could not be opened for the statement
+            error.Sql = QString::fromUtf8(ViewerSql::Samples);
         db.ReportError(error);
-    return ok;
+        return SampleLoad::Failed;
+    }
+    std::swap(store, fresh); // the former samples go with `fresh`
+    return SampleLoad::Loaded;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/BackgroundWork.h"
 #include "platform/Database.h"
 #include "viewer/SampleStore.h"
 
@@ -48,18 +49,31 @@ bool QueryChannelInfo(MdlADO& db, const QString& mcId, double start, double end,
 // no sample qualifies; false when the statement failed.
 bool QueryReadOutTime(MdlADO& db, const QString& mcId, double S, double T, std::optional<double>& found);
 
-// Q6: the samples with start <= PDT <= end in time order into store. Times
-// are taken to the nearest second. progress, when set, is called now and then
-// while rows arrive (the window keeps painting). Returns false when the
-// statement failed; *started tells whether it gave its first answer: a
-// statement that fails before that leaves the store as it was, one that
-// fails later leaves the rows read before the failure.
-bool QuerySamples(MdlADO& db, const QString& mcId, double start, double end, SampleStore& store,
-                  bool* started = nullptr, const std::function<void()>& progress = {});
-// The same over a connection alone (one that a reader of its own may hold):
-// the device's id as bound, nothing shown; a failure's report in *error.
-bool ReadSamples(Database& db, const DbValue& mcId, double start, double end, SampleStore& store, bool* started,
-                 DbError* error, const std::function<void()>& progress = {});
+// Q6: the samples with start <= PDT <= end in time order. Times are taken
+// to the nearest second.
+//
+// The rows are read on a thread of its own, over a connection of its own to
+// the database's file, into a new store, while the window of view takes
+// events (RunInBackground): the store is replaced by the new one only when
+// every row is in. A failing statement shows the archive's error report; a
+// failed or stopped read leaves the store as it was.
+enum class SampleLoad { Loaded, Failed, Stopped };
+SampleLoad QuerySamples(MdlADO& db, const QString& mcId, double start, double end, SampleStore& store,
+                        const WorkView& view = {});
+// The rows over a connection alone, appended to an empty store: the
+// device's id as bound, nothing shown; a failure's report in *error (the
+// store then holds the rows read before it). progress, when set, is called
+// now and then while rows arrive.
+bool ReadSamples(Database& db, const DbValue& mcId, double start, double end, SampleStore& store, DbError* error,
+                 const std::function<void()>& progress = {});
+// ReadSamples on a connection of its own to the database file at path,
+// opened for reading only and closed again: for a reader on a thread of its
+// own, which shares no connection with the window. control, when given,
+// hears how far the rows are (the samples read, of as many as the range
+// would hold at the rate read so far) and its stop ends the statement
+// (SQLITE_INTERRUPT in *error).
+bool ReadSamplesOf(const QString& path, const DbValue& mcId, double start, double end, SampleStore& store,
+                   DbError* error, WorkControl* control = nullptr);
 // Whether ReadSamples reads the rows without the statement's sort and puts
 // them in order itself, which gives the very order the sort gives. In the
 // archive's tables the rows come file after file, each file's in time

@@ -509,6 +509,15 @@ void frmZT640_GView::btnLoad_Click()
         MsgBox(QStringLiteral("Input START/END Date/Time."), MsgBoxStyle::OkOnly, title, this);
         return;
     }
+    // A load stopped before its end leaves the window as it was before the
+    // press: the range as typed and the buttons as they were.
+    const std::array<QString, 4> typedRange = {
+        sprdDT_SEGrid->Text(RangeGrid::RowStart, RangeGrid::ColDate),
+        sprdDT_SEGrid->Text(RangeGrid::RowStart, RangeGrid::ColTime),
+        sprdDT_SEGrid->Text(RangeGrid::RowEnd, RangeGrid::ColDate),
+        sprdDT_SEGrid->Text(RangeGrid::RowEnd, RangeGrid::ColTime)};
+    const bool printEnabled = btnPrint->isEnabled();
+    const bool captureEnabled = btnCaptureGraph->isEnabled();
     // What is shown from here on belongs to the device and range of the grid.
     btnPrint->setEnabled(true);
     btnCaptureGraph->setEnabled(true);
@@ -530,7 +539,17 @@ void frmZT640_GView::btnLoad_Click()
     // empty now and there is no range to load.
     if (!rangeBound(RangeGrid::RowStart) || !rangeBound(RangeGrid::RowEnd))
         return;
-    if (LoadSamples())
+    const SampleLoad loaded = LoadSamples();
+    if (loaded == SampleLoad::Stopped) {
+        sprdDT_SEGrid->SetText(RangeGrid::RowStart, RangeGrid::ColDate, typedRange[0]);
+        sprdDT_SEGrid->SetText(RangeGrid::RowStart, RangeGrid::ColTime, typedRange[1]);
+        sprdDT_SEGrid->SetText(RangeGrid::RowEnd, RangeGrid::ColDate, typedRange[2]);
+        sprdDT_SEGrid->SetText(RangeGrid::RowEnd, RangeGrid::ColTime, typedRange[3]);
+        btnPrint->setEnabled(printEnabled);
+        btnCaptureGraph->setEnabled(captureEnabled);
+        return;
+    }
+    if (loaded == SampleLoad::Loaded)
         scaleFlatChannels();
     setViewControls(Store.SampleCount() > 0);
     DrawCurves();
@@ -569,7 +588,7 @@ void frmZT640_GView::setViewControls(bool samples)
     chbViewPoint->setEnabled(samples && SelectionMode() == 0);
 }
 
-bool frmZT640_GView::LoadSamples()
+SampleLoad frmZT640_GView::LoadSamples()
 {
     ZoomHistory::Level level0;
     for (int k = 1; k <= kViewerChannels; ++k) {
@@ -580,18 +599,25 @@ bool frmZT640_GView::LoadSamples()
     const std::optional<double> end = rangeBound(RangeGrid::RowEnd);
     level0.start = start.value_or(0.0);
     level0.end = end.value_or(0.0);
-    Zoom.Reset(level0);
 
-    // A statement that fails before its first answer leaves the last load as
-    // it was.
+    // The samples come in while the window paints and can stop them; what
+    // the samples are shown with waits meanwhile.
+    WorkView view;
+    view.window = this;
+    view.disabled = {btnLoad,   btnRegFile, btnDataView,  btnCaptureGraph, btnPrint,      sprdMC,  sprdDT_SE,
+                     sprdCH,    frameZoom,  chbViewPoint, cmbXLabelType,   cmbThick,      Picture1};
+    view.describe = [](const WorkControl& c) {
+        return QStringLiteral("Loading %1 samples").arg(CountText(c.Done()));
+    };
     loading_ = true;
-    const bool ok = QuerySamples(db_, SelectedMC_ID, level0.start, level0.end, Store, nullptr, [] {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    });
+    const SampleLoad loaded = QuerySamples(db_, SelectedMC_ID, level0.start, level0.end, Store, view);
     loading_ = false;
-    if (ok)
+    if (loaded == SampleLoad::Stopped)
+        return loaded; // nothing changed
+    Zoom.Reset(level0);
+    if (loaded == SampleLoad::Loaded)
         SamplesLoaded = true;
-    return ok;
+    return loaded;
 }
 
 // ---------------------------------------------------------------- buttons

@@ -5,6 +5,7 @@
 #include "viewer/ChannelTable.h"
 #include "viewer/GraphGrids.h"
 #include "viewer/GraphWindowMode.h"
+#include "viewer/RangeQueries.h"
 #include "viewer/SampleStore.h"
 
 #include <QElapsedTimer>
@@ -122,8 +123,10 @@ public:
     void LoadChannelInfoFromDB();
     QString QueryFirstSampleTime(double start, double end);
     QString QueryLastSampleTime(double start, double end);
-    // False when the statement failed: the store may hold an earlier load.
-    bool LoadSamples();
+    // Failed: the statement failed, the store holds the earlier load.
+    // Stopped: stopped on the way (Escape, Cancel, a close), nothing of the
+    // window changed.
+    SampleLoad LoadSamples();
 
     // The selection mode 0..3 (None, X, Y, X + Y).
     int SelectionMode() const;
@@ -158,7 +161,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
     // A statement on the window's connection is running and letting events
-    // through (the window keeps painting, and can be closed meanwhile).
+    // through (the window keeps painting, and can be closed meanwhile), or
+    // the samples are being loaded: what would change the range or the
+    // channel table waits.
     bool StatementRunning() const { return loading_ || pumping_; }
 
 private:
@@ -191,7 +196,7 @@ private:
     MdlADO db_;
     bool startFailed_ = false;
     bool unloaded_ = false;
-    bool loading_ = false;        // LoadSamples is reading rows
+    bool loading_ = false;        // LoadSamples is reading rows in the background
     bool pumping_ = false;        // the progress handler is letting events through
     bool closeRequested_ = false; // closing waits for the running statement, which stops
     QElapsedTimer statementClock_;

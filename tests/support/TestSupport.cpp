@@ -4,7 +4,9 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QPushButton>
 #include <QTest>
+#include <QWidget>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -82,6 +84,28 @@ ShellLaunchRecorder::~ShellLaunchRecorder()
 {
     SetShellLaunchHandler(std::move(previousLaunch_));
     SetOpenWithHandler(std::move(previousOpenWith_));
+}
+
+StopWorkOnceStarted::StopWorkOnceStarted(QWidget* window, How how)
+    : timer_(new QTimer)
+{
+    QObject::connect(timer_, &QTimer::timeout, [this, window, how] {
+        auto* panel = window->findChild<QWidget*>(QStringLiteral("WorkPanel"));
+        if (!panel)
+            return;
+        timer_->stop();
+        pressed_ = true;
+        if (how == Escape)
+            QTest::keyClick(window, Qt::Key_Escape);
+        else
+            panel->findChild<QPushButton*>(QStringLiteral("WorkCancel"))->click();
+    });
+    timer_->start(0);
+}
+
+StopWorkOnceStarted::~StopWorkOnceStarted()
+{
+    delete timer_;
 }
 
 bool WaitFor(const std::function<bool()>& done, int ms)

@@ -4,8 +4,11 @@
 #include "platform/ShellOpen.h"
 
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QString>
 #include <functional>
+
+class QWidget;
 #include <vector>
 
 // A temporary program folder for one test: SetProgramFolder points at it for
@@ -71,6 +74,21 @@ private:
     std::vector<QString> asked_;
     ShellLaunchHandler previousLaunch_;
     OpenWithHandler previousOpenWith_;
+};
+
+// Stops the next background work of a window (RunInBackground) as soon as
+// it has started, once: by Escape in the window, or by its panel's Cancel
+// button.
+class StopWorkOnceStarted {
+public:
+    enum How { Escape, Cancel };
+    StopWorkOnceStarted(QWidget* window, How how);
+    ~StopWorkOnceStarted();
+    bool pressed() const { return pressed_; }
+
+private:
+    QTimer* timer_;
+    bool pressed_ = false;
 };
 
 // Runs the event loop until done() holds or ms milliseconds have passed;

@@ -9,6 +9,7 @@
 #include "archive/frmZT640_GRegMC.h"
 #include "link/DataLogger.h"
 #include "link/ZtProgram.h"
+#include "platform/GridView.h"
 #include "platform/NumberText.h"
 
 #include "tests/viewer/PixelCount.h"
@@ -495,6 +496,171 @@ TEST_F(Loaded, AClosePressedWhileALoadReadsItsRowsStopsTheLoad)
     EXPECT_TRUE(w.Messages().empty()); // a statement stopped on purpose is no failure
     EXPECT_TRUE(WaitFor([&] { return !w->isVisible(); }, 2000));
     EXPECT_FALSE(w->Db().IsOpen());
+}
+
+// ---------------------------------------------------------------- a Load at work
+
+namespace {
+
+// Everything a Load may change on the window.
+struct WindowState {
+    std::vector<std::vector<double>> store;
+    bool loaded = false;
+    std::vector<std::vector<double>> zoom;
+    int zoomLevel = 0;
+    QImage chart;
+    std::vector<QString> texts; // channel table, range grid, time labels
+    std::vector<bool> enabled;
+    bool cursor = false;
+
+    explicit WindowState(ViewerWindow& w)
+    {
+        const SampleStore& s = w->Store;
+        store = {s.SampleTime,   s.SampleValue1, s.SampleValue2, s.SampleValue3,
+                 s.SampleValue4, s.SampleValue5, s.SampleValue6};
+        loaded = w->SamplesLoaded;
+        const ZoomHistory& z = w->Zoom;
+        zoomLevel = z.ZoomLevel;
+        zoom = {z.ZoomStart, z.ZoomEnd};
+        for (int k = 0; k < kViewerChannels; ++k) {
+            zoom.push_back(z.ZoomLow[size_t(k)]);
+            zoom.push_back(z.ZoomHigh[size_t(k)]);
+        }
+        chart = w->Picture1->grab().toImage();
+        for (int r = 0; r <= kViewerChannels; ++r)
+            for (int c = 1; c <= ChannelTable::kColumns; ++c)
+                texts.push_back(w->sprdCHGrid->Text(r, c));
+        texts.push_back(w.RangeText(1));
+        texts.push_back(w.RangeText(2));
+        for (const QString& label : w->Picture1->XLabel)
+            texts.push_back(label);
+        texts.push_back(w->RangeEndText);
+        for (QWidget* c : std::initializer_list<QWidget*>{w->btnLoad, w->btnRegFile, w->btnDataView, w->btnPrint,
+                                                          w->btnCaptureGraph, w->frameZoom, w->chbViewPoint,
+                                                          w->cmbXLabelType, w->sprdCH, w->sprdDT_SE, w->sprdMC})
+            enabled.push_back(c->isEnabled());
+        cursor = w->Picture1->CursorShown;
+    }
+    bool operator==(const WindowState&) const = default;
+};
+
+// The store of the range read over a connection of its own, as the load
+// reads it.
+SampleStore StoreOfRange(qint64 device, const QString& start, const QString& end)
+{
+    Database db;
+    EXPECT_TRUE(db.Open(LiveDatabasePath(), DbOpenMode::ReadOnly));
+    SampleStore s;
+    EXPECT_TRUE(ReadSamples(db, device, Day(start), Day(end), s, nullptr));
+    return s;
+}
+
+} // namespace
+
+TEST_F(Loaded, ALoadStoppedByEscapeOrCancelLeavesTheWindowAsItWasAndALoadToItsEndGivesTheWholeStore)
+{
+    // A second file of the device whose samples overlap the first one's.
+    const qint64 more = folder.AddFile(device, QStringLiteral("B.ZTD"), QStringLiteral("2010-06-15 10:05:00"),
+                                       QStringLiteral("2010-06-15 12:00:00"));
+    folder.AddSeries(more, QStringLiteral("2010-06-15 10:05:00"), 6000, 1,
+                     [](int i, int k) { return QString::number(i % 90 - k); });
+    for (StopWorkOnceStarted::How how : {StopWorkOnceStarted::Escape, StopWorkOnceStarted::Cancel}) {
+        SCOPED_TRACE(int(how));
+        ViewerWindow w;
+        w->show();
+        w.Choose(QStringLiteral("Boiler"), device);
+        w.SetRange(QStringLiteral("2010-06-15 10:00:00"), QStringLiteral("2010-06-15 10:10:00"));
+        w->btnLoad_Click();
+        ASSERT_EQ(w->Store.SampleCount(), 61 + 301);
+        // Zoomed in, a read-out shown, a range typed.
+        w->optSelectBlock[1]->setChecked(true);
+        w->optSelectBlock_Click(1);
+        w->PlotMouseDown(2000, 100);
+        w->PlotMouseUp(9000, 100);
+        ASSERT_EQ(w->Zoom.ZoomLevel, 1);
+        w->optSelectBlock[0]->setChecked(true);
+        w->optSelectBlock_Click(0);
+        w->chbViewPoint->setChecked(true);
+        w->PlotMouseDown(6600, 3000);
+        ASSERT_TRUE(w->Picture1->CursorShown);
+        w.SetRange(QStringLiteral("2010-06-15 09:00:00"), QStringLiteral("2010-06-15 13:00:00"));
+        const WindowState before(w);
+
+        {
+            StopWorkOnceStarted stop(w.w.get(), how);
+            w->btnLoad_Click();
+            ASSERT_TRUE(stop.pressed());
+        }
+        EXPECT_TRUE(WindowState(w) == before);
+        EXPECT_TRUE(w.Messages().empty());
+
+        // The same Load run to its end.
+        w->btnLoad_Click();
+        EXPECT_EQ(w.RangeText(1), QStringLiteral("2010-06-15 10:00:00"));
+        EXPECT_EQ(w.RangeText(2), QStringLiteral("2010-06-15 11:44:59"));
+        const SampleStore whole = StoreOfRange(device, w.RangeText(1), w.RangeText(2));
+        ASSERT_EQ(whole.SampleCount(), 6061);
+        for (int ch = 0; ch <= kViewerChannels; ++ch)
+            EXPECT_EQ(ch == 0 ? w->Store.SampleTime : w->Store.SampleValue(ch),
+                      ch == 0 ? whole.SampleTime : whole.SampleValue(ch));
+        EXPECT_EQ(w->Zoom.ZoomLevel, 0);
+        EXPECT_EQ(w->Zoom.ZoomStart[0], Day(QStringLiteral("2010-06-15 10:00:00")));
+        EXPECT_FALSE(WindowState(w) == before);
+        EXPECT_TRUE(w->btnLoad->isEnabled());
+        EXPECT_TRUE(w.Messages().empty());
+    }
+}
+
+TEST_F(Loaded, ALoadThatFailsOnADamagedPageKeepsTheFormerSamples)
+{
+    const qint64 more = folder.AddFile(device, QStringLiteral("B.ZTD"), QStringLiteral("2010-06-16 00:00:00"),
+                                       QStringLiteral("2010-06-16 02:00:00"));
+    folder.AddSeries(more, QStringLiteral("2010-06-16 00:00:00"), 6000, 1, [](int, int) { return QStringLiteral("7"); });
+    ViewerWindow w;
+    w.Choose(QStringLiteral("Boiler"), device);
+    w.SetRange(QStringLiteral("2010-06-15 10:00:00"), QStringLiteral("2010-06-15 10:10:00"));
+    w->btnLoad_Click();
+    ASSERT_EQ(w->Store.SampleCount(), 61);
+    const std::vector<double> times = w->Store.SampleTime;
+    const std::vector<double> values = w->Store.SampleValue3;
+
+    // A leaf of the samples' tree in the middle of file B is damaged: the
+    // first and last sample times are found, the rows before it are read,
+    // then the read fails.
+    qint64 page = 0, pageSize = 0;
+    {
+        Database& db = folder.db();
+        Statement leaves(db, QStringLiteral("SELECT pageno FROM dbstat WHERE name = 'CH_Data' AND pagetype = 'leaf' "
+                                            "ORDER BY path"));
+        std::vector<qint64> pages;
+        while (leaves.Step() == Statement::Row)
+            pages.push_back(leaves.ColumnInt(0));
+        ASSERT_GT(pages.size(), 20u);
+        page = pages[pages.size() / 2];
+        Statement size(db, QStringLiteral("PRAGMA page_size"));
+        ASSERT_EQ(size.Step(), Statement::Row);
+        pageSize = size.ColumnInt(0);
+    }
+    folder.db().Close();
+    {
+        QFile f(LiveDatabasePath());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek((page - 1) * pageSize));
+        ASSERT_EQ(f.write(QByteArray(int(pageSize), '\xFF')), pageSize);
+    }
+    w.SetRange(QStringLiteral("2010-06-15 00:00:00"), QStringLiteral("2010-06-17 00:00:00"));
+    w->btnLoad_Click();
+    ASSERT_EQ(w.Messages().size(), 2u);
+    EXPECT_TRUE(w.Messages()[0].startsWith(QStringLiteral("[11"))) << w.Messages()[0].toStdString();
+    EXPECT_EQ(w.Messages()[1], QString::fromLatin1(ViewerSql::SamplesAsStored));
+    EXPECT_EQ(w->Store.SampleTime, times);
+    EXPECT_EQ(w->Store.SampleValue3, values);
+    EXPECT_TRUE(w->SamplesLoaded);
+    // The chart shows them against the range of the new level 0.
+    EXPECT_EQ(w->Zoom.ZoomStart[0], Day(QStringLiteral("2010-06-15 10:00:00")));
+    EXPECT_EQ(w->Picture1->XLabel[0], QStringLiteral("2010-06-15 10:00:00"));
+    EXPECT_EQ(w->RangeEndText, QStringLiteral("2010-06-16 01:39:59"));
+    EXPECT_TRUE(w->btnLoad->isEnabled());
 }
 
 // ---------------------------------------------------------------- the first Load of a log

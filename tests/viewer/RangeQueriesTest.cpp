@@ -34,7 +34,7 @@ TEST_F(Queries, EmptyAndNullValuesReadAsNoValueAndTextAsItsLeadingNumber)
                      V{QStringLiteral(" 12.5 "), QString(), std::nullopt, QStringLiteral("abc"),
                        QStringLiteral("-0.0125"), QStringLiteral("   ")});
     SampleStore store;
-    ASSERT_TRUE(QuerySamples(db, Id(), Day("2010-06-15 00:00:00"), Day("2010-06-16 00:00:00"), store));
+    ASSERT_EQ(QuerySamples(db, Id(), Day("2010-06-15 00:00:00"), Day("2010-06-16 00:00:00"), store), SampleLoad::Loaded);
     ASSERT_EQ(store.SampleCount(), 1);
     EXPECT_EQ(store.SampleValue1[0], 12.5);
     EXPECT_EQ(store.SampleValue2[0], NO_VALUE);
@@ -57,7 +57,7 @@ TEST_F(Queries, DuplicateTimesAreKeptInTheOrderTheDatabaseGives)
     folder.AddSample(second, Day("2010-06-15 10:00:10"), V{QStringLiteral("3")});
     folder.AddSample(second, Day("2010-06-15 10:00:20"), V{QStringLiteral("4")});
     SampleStore store;
-    ASSERT_TRUE(QuerySamples(db, Id(), Day("2010-06-15 10:00:00"), Day("2010-06-15 10:00:20"), store));
+    ASSERT_EQ(QuerySamples(db, Id(), Day("2010-06-15 10:00:00"), Day("2010-06-15 10:00:20"), store), SampleLoad::Loaded);
     ASSERT_EQ(store.SampleCount(), 4);
     EXPECT_EQ(store.SampleTime[1], store.SampleTime[2]);
     EXPECT_EQ(store.SampleValue1[0], 1);
@@ -142,7 +142,7 @@ TEST_F(Queries, OverlappingFilesGiveTheStoreTheSortingStatementGives)
 
     SampleStore store;
     store.Append(1.0, {1, 2, 3, 4, 5, 6}); // a former load, refilled
-    ASSERT_TRUE(QuerySamples(db, Id(), start, end, store));
+    ASSERT_EQ(QuerySamples(db, Id(), start, end, store), SampleLoad::Loaded);
     ASSERT_EQ(store.SampleCount(), int(tags.size()));
     for (size_t r = 0; r < tags.size(); ++r) {
         const double tag = tags[r];
@@ -228,9 +228,7 @@ TEST_F(Queries, AFailingStatementShowsTheErrorReportAndGivesTheEmptyResult)
     SampleStore store;
     store.Append(1.0, {1, 2, 3, 4, 5, 6});
     db.CloseDB();
-    bool started = true;
-    EXPECT_FALSE(QuerySamples(db, Id(), 0, 1e6, store, &started));
-    EXPECT_FALSE(started);
+    EXPECT_EQ(QuerySamples(db, Id(), 0, 1e6, store), SampleLoad::Failed);
     EXPECT_EQ(store.SampleCount(), 1); // the previous load stays
     EXPECT_FALSE(QueryFirstTime(db, Id(), 0, 1e6));
     ASSERT_GE(boxes.calls().size(), 2u);
