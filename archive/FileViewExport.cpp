@@ -1,7 +1,7 @@
 #include "archive/FileViewExport.h"
 
 #include "archive/FileViewData.h"
-#include "archive/Hourglass.h"
+#include "platform/BackgroundWork.h"
 #include "platform/Grid.h"
 #include "platform/MessageBox.h"
 #include "platform/ReplacingFile.h"
@@ -35,13 +35,18 @@ constexpr int kBlockRecords = 1024;
 
 bool ExportText(const QString& path, ExportFormat format, const Grid& h, const FileViewRecords& rows, QString* error)
 {
-    const bool comma = format == ExportFormat::Comma;
-    const char sep = comma ? ',' : '\t';
-    const QString S{QLatin1Char(sep)};
-
     ReplacingFile out(path, kLineMax, kFlushAt);
     if (!out.Open(error))
         return false;
+    return ExportLines(out, format, h, rows, error) && out.Commit(error);
+}
+
+bool ExportLines(ReplacingFile& out, ExportFormat format, const Grid& h, const FileViewRecords& rows, QString* error,
+                 WorkControl* work)
+{
+    const bool comma = format == ExportFormat::Comma;
+    const char sep = comma ? ',' : '\t';
+    const QString S{QLatin1Char(sep)};
 
     out.Line("TITLE:ZT640 LOG DATA");
     out.Line((QStringLiteral("MODEL:") + h.Text(1, kHeaderColModel)).toLatin1());
@@ -85,45 +90,81 @@ bool ExportText(const QString& path, ExportFormat format, const Grid& h, const F
     // Each worker keeps its own writer: a writer keeps the texts of the
     // values it has written.
     std::unique_ptr<RecordLineWriter> writers[kMostTextWorkers];
-    AppendTextBlocks(out, (rowCount + kBlockRecords - 1) / kBlockRecords, std::size_t(kBlockRecords) * kLineMax,
-                     [&](int block, int worker, char* into) {
-                         if (!writers[worker])
-                             writers[worker] = std::make_unique<RecordLineWriter>(sep);
-                         RecordLineWriter& lines = *writers[worker];
-                         const int first = block * kBlockRecords;
-                         const int end = std::min(first + kBlockRecords, rowCount);
-                         char* p = into;
-                         for (int row = first + 1; row <= end; ++row) // every block is in: only read
-                             p = lines.Put(rows.Record(row), p);
-                         return std::size_t(p - into);
-                     });
-    return out.Commit(error);
+    return AppendTextBlocks(
+        out, (rowCount + kBlockRecords - 1) / kBlockRecords, std::size_t(kBlockRecords) * kLineMax,
+        [&](int block, int worker, char* into) {
+            if (!writers[worker])
+                writers[worker] = std::make_unique<RecordLineWriter>(sep);
+            RecordLineWriter& lines = *writers[worker];
+            const int first = block * kBlockRecords;
+            const int end = std::min(first + kBlockRecords, rowCount);
+            char* p = into;
+            for (int row = first + 1; row <= end; ++row) // every block is in: only read
+                p = lines.Put(rows.Record(row), p);
+            return std::size_t(p - into);
+        },
+        [&](int placed) {
+            if (!work)
+                return true;
+            work->Report(std::min(qint64(placed) * kBlockRecords, qint64(rowCount)), rowCount);
+            return !work->StopRequested();
+        });
 }
 
-void ExportThroughDialog(QWidget* parent, const QString& startPath, const ExportWriter& write)
+std::optional<ExportTarget> AskExportTarget(QWidget* parent, const QString& startPath)
 {
     FileDialogCall call{FileDialogKind::Save, QStringLiteral("Save As"), startPath, kExportDialogFilter};
     call.confirmOverwrite = false; // asked below, in the window's own words
     const QString name = FileDialog(call, parent);
     if (name.isEmpty())
-        return;
+        return std::nullopt;
     const std::optional<ExportFormat> format = ExportFormatOf(name);
     if (!format)
-        return;
+        return std::nullopt;
     // A former file is replaced only by a complete new one: nothing is
     // deleted before the export is written.
     if (QFileInfo::exists(name)
         && MsgBox(QStringLiteral("Overwrite?"), MsgBoxStyle::YesNo, QStringLiteral("Confirm"), parent)
                != MsgBoxResult::Yes)
-        return;
+        return std::nullopt;
+    return ExportTarget{name, *format};
+}
+
+void WriteExport(QWidget* parent, const ExportTarget& target, std::size_t lineMax, const ExportLinesWriter& lines,
+                 const std::vector<QWidget*>& disabled)
+{
     QString error;
-    bool ok;
+    bool ok = false;
     {
-        Hourglass busy;
-        ok = write(name, *format, &error);
+        // The new file is made and takes the target's place on the window's
+        // thread: once the writing is stopped nothing replaces the target.
+        ReplacingFile out(target.Path, lineMax);
+        if (out.Open(&error)) {
+            WorkView view;
+            view.window = parent;
+            view.disabled = disabled;
+            view.describe = [](const WorkControl& c) {
+                return QStringLiteral("Exporting %1 of %2 rows").arg(CountText(c.Done()), CountText(c.Total()));
+            };
+            bool written = false;
+            if (!RunInBackground(view, [&](WorkControl& work) {
+                    written = lines(out, target.Format, &error, work);
+                }))
+                return; // stopped: the new file goes with `out`
+            ok = written && out.Commit(&error);
+            if (!written && out.Failed())
+                out.Commit(&error); // renames nothing: tells why the writing failed
+        }
     }
     if (!ok)
         MsgBox(QStringLiteral("Export failed.\n") + error, MsgBoxStyle::Exclamation, QString(), parent);
+}
+
+void ExportThroughDialog(QWidget* parent, const QString& startPath, std::size_t lineMax,
+                         const ExportLinesWriter& lines, const std::vector<QWidget*>& disabled)
+{
+    if (const std::optional<ExportTarget> target = AskExportTarget(parent, startPath))
+        WriteExport(parent, *target, lineMax, lines, disabled);
 }
 
 } // namespace FileView

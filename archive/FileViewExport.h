@@ -1,10 +1,14 @@
 #pragma once
 #include <QString>
+#include <cstddef>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class Grid;
 class QWidget;
+class ReplacingFile;
+class WorkControl;
 
 namespace FileView {
 
@@ -26,14 +30,41 @@ std::optional<ExportFormat> ExportFormatOf(const QString& name);
 // and no partial file behind.
 bool ExportText(const QString& path, ExportFormat format, const Grid& sprdHeader, const FileViewRecords& sprdDAT,
                 QString* error = nullptr);
+// The same lines into an open file (made with room for kRecordLineMax bytes
+// a line), without taking the target's place. Records not read yet are read
+// first, which changes sprdDAT: on a thread other than the window's, every
+// record must be in already (FileViewRecords::ReadAll). work, when given,
+// hears how many record rows are out, and its stop ends the writing early.
+// False when stopped or when a record cannot be read (reason in *error); a
+// failed write shows at the file's Commit.
+bool ExportLines(ReplacingFile& out, ExportFormat format, const Grid& sprdHeader, const FileViewRecords& sprdDAT,
+                 QString* error = nullptr, WorkControl* work = nullptr);
 
-// The Export button of a table window (the file view, the sample table):
-// the save dialog with the .XLS and .TXT filters; a cancelled dialog or a
-// name of another ending writes nothing; an existing file is replaced only
-// after "Overwrite?" (title "Confirm") is answered Yes; then `write` runs
-// under the hourglass, and a failure is reported with its reason.
-using ExportWriter = std::function<bool(const QString& path, ExportFormat format, QString* error)>;
-void ExportThroughDialog(QWidget* parent, const QString& startPath, const ExportWriter& write);
+// The Export button of a table window (the file view, the sample table),
+// in two steps.
+//
+// The save dialog with the .XLS and .TXT filters: the name chosen and its
+// format; nothing when the dialog is cancelled, the name has another ending,
+// or an existing file is not to be replaced ("Overwrite?", title "Confirm",
+// answered No).
+struct ExportTarget {
+    QString Path;
+    ExportFormat Format;
+};
+std::optional<ExportTarget> AskExportTarget(QWidget* parent, const QString& startPath);
+// The writing: lines(out, format, error, work) fills a new file beside the
+// target on a thread of its own while the window `parent` paints and shows
+// how many rows are out, with `disabled` kept from the user
+// (RunInBackground); the new file takes the target's place once every line
+// is out. A failure is reported with its reason; Escape, Cancel or a close
+// of the window stop the writing and leave a former file as it was, without
+// a message. lines reads only what stays unchanged while the window waits.
+using ExportLinesWriter = std::function<bool(ReplacingFile& out, ExportFormat format, QString* error, WorkControl& work)>;
+void WriteExport(QWidget* parent, const ExportTarget& target, std::size_t lineMax, const ExportLinesWriter& lines,
+                 const std::vector<QWidget*>& disabled);
+// Both steps.
+void ExportThroughDialog(QWidget* parent, const QString& startPath, std::size_t lineMax,
+                         const ExportLinesWriter& lines, const std::vector<QWidget*>& disabled);
 inline const QString kExportDialogFilter = QStringLiteral("EXCEL File(*.XLS);;TEXT File(*.TXT)");
 
 } // namespace FileView

@@ -129,13 +129,19 @@ void frmZT640_FileView::btnFileConvert_Click()
     const QString shown = lblFName->Caption();
     if (shown.isEmpty())
         return;
-    FileView::ExportThroughDialog(this, shown.left(shown.size() - 4),
-                                  [this](const QString& path, FileView::ExportFormat format, QString* error) {
-                                      // The export writes every record: those not read yet are read
-                                      // first.
-                                      records_.ReadAll();
-                                      return FileView::ExportText(path, format, header_, records_, error);
-                                  });
+    const std::optional<FileView::ExportTarget> target = FileView::AskExportTarget(this, shown.left(shown.size() - 4));
+    if (!target)
+        return;
+    // The export writes every record: those not read yet are read first,
+    // here; the writing then only reads the records and the header grid,
+    // which stay as they are.
+    records_.ReadAll();
+    FileView::WriteExport(
+        this, *target, FileView::kRecordLineMax,
+        [this](ReplacingFile& out, FileView::ExportFormat format, QString* error, WorkControl& work) {
+            return FileView::ExportLines(out, format, header_, records_, error, &work);
+        },
+        {btnFileConvert});
 }
 
 void frmZT640_FileView::btnClose_Click()

@@ -105,21 +105,25 @@ private:
 // writing.
 class BlockWorkers {
 public:
-    BlockWorkers(ReplacingFile& out, int blocks, std::size_t blockBytes, const TextBlockMaker& make)
+    BlockWorkers(ReplacingFile& out, int blocks, std::size_t blockBytes, const TextBlockMaker& make,
+                 const TextBlocksGoing& going)
         : out_(out)
         , make_(make)
+        , going_(going)
         , blocks_(blocks)
         , blockBytes_(blockBytes)
     {
     }
 
-    void Run(int workers)
+    // False when the blocks did not all go out.
+    bool Run(int workers)
     {
         end_ = out_.End();
         const std::function<void(int)> work = [this](int worker) { Work(worker); };
         if (workers <= 1 || !Helpers::Instance().Run(workers - 1, work))
             work(0);
         out_.MoveEnd(end_);
+        return !stop_ && !out_.Failed(); // every worker has returned
     }
 
 private:
@@ -136,25 +140,28 @@ private:
             }
             const std::size_t size = make_(b, worker, text.get());
             std::int64_t at;
+            int placed;
             {
                 // Every block taken is placed, so the wait ends.
                 std::unique_lock lock(m_);
                 placed_cv_.wait(lock, [&] { return placed_ == b; });
                 at = end_;
                 end_ += std::int64_t(size);
-                placed_ = b + 1;
+                placed = placed_ = b + 1;
             }
             placed_cv_.notify_all();
             out_.WriteAt(at, text.get(), size);
-            if (out_.Failed()) {
+            // After a failure the rest would go nowhere.
+            if (out_.Failed() || (going_ && !going_(placed))) {
                 const std::lock_guard lock(m_);
-                stop_ = true; // the rest would go nowhere
+                stop_ = true;
             }
         }
     }
 
     ReplacingFile& out_;
     const TextBlockMaker& make_;
+    const TextBlocksGoing& going_;
     const int blocks_;
     const std::size_t blockBytes_;
     std::mutex m_;
@@ -167,12 +174,13 @@ private:
 
 } // namespace
 
-void AppendTextBlocks(ReplacingFile& out, int blocks, std::size_t blockBytes, const TextBlockMaker& make)
+bool AppendTextBlocks(ReplacingFile& out, int blocks, std::size_t blockBytes, const TextBlockMaker& make,
+                      const TextBlocksGoing& going)
 {
     if (blocks <= 0)
-        return;
+        return !out.Failed();
     // As many workers as the process may run at once (its processor set),
     // and no more than there are blocks.
     const int workers = std::clamp(std::min(QThread::idealThreadCount(), blocks), 1, kMostTextWorkers);
-    BlockWorkers(out, blocks, blockBytes, make).Run(workers);
+    return BlockWorkers(out, blocks, blockBytes, make, going).Run(workers);
 }

@@ -19,6 +19,13 @@ class ReplacingFile;
 // own per worker (a cache, say) in an array of kMostTextWorkers. The calling
 // thread is worker 0. After a failed write the remaining blocks are neither
 // made nor written (the file reports the failure).
+//
+// going, when given, is called (on any of the threads) after each block is
+// written, with the number of blocks whose place is known: when it returns
+// false the remaining blocks are neither made nor written either. False
+// when the blocks did not all go out.
 constexpr int kMostTextWorkers = 4;
 using TextBlockMaker = std::function<std::size_t(int block, int worker, char* into)>;
-void AppendTextBlocks(ReplacingFile& out, int blocks, std::size_t blockBytes, const TextBlockMaker& make);
+using TextBlocksGoing = std::function<bool(int placed)>;
+bool AppendTextBlocks(ReplacingFile& out, int blocks, std::size_t blockBytes, const TextBlockMaker& make,
+                      const TextBlocksGoing& going = {});

@@ -1,6 +1,7 @@
 #include "viewer/SampleTable.h"
 
 #include "archive/ArchiveValues.h"
+#include "platform/BackgroundWork.h"
 #include "platform/Grid.h"
 #include "platform/ReplacingFile.h"
 #include "platform/TextBlocks.h"
@@ -228,11 +229,16 @@ private:
 
 bool ExportText(const QString& path, ExportFormat format, const SampleTableModel& table, QString* error)
 {
-    const char sep = format == ExportFormat::Comma ? ',' : '\t';
     ReplacingFile out(path, kLineMax);
     if (!out.Open(error))
         return false;
+    ExportLines(out, format, table);
+    return out.Commit(error);
+}
 
+bool ExportLines(ReplacingFile& out, ExportFormat format, const SampleTableModel& table, WorkControl* work)
+{
+    const char sep = format == ExportFormat::Comma ? ',' : '\t';
     static const char* const kHeading[] = {"DateTime", "PV01", "PV02", "PV03", "PV04", "PV05", "PV06"};
     char* p = out.Room();
     for (const char* h : kHeading) {
@@ -248,12 +254,17 @@ bool ExportText(const QString& path, ExportFormat format, const SampleTableModel
 
     const RowText rows(table.Store(), sep);
     const int rowCount = table.MaxRows();
-    AppendTextBlocks(out, (rowCount + kBlockRows - 1) / kBlockRows, std::size_t(kBlockRows) * kLineMax,
-                     [&](int block, int, char* into) {
-                         const int first = block * kBlockRows;
-                         return rows.Put(first, std::min(first + kBlockRows, rowCount), into);
-                     });
-    return out.Commit(error);
+    return AppendTextBlocks(out, (rowCount + kBlockRows - 1) / kBlockRows, std::size_t(kBlockRows) * kLineMax,
+                            [&](int block, int, char* into) {
+                                const int first = block * kBlockRows;
+                                return rows.Put(first, std::min(first + kBlockRows, rowCount), into);
+                            },
+                            [&](int placed) {
+                                if (!work)
+                                    return true;
+                                work->Report(std::min(qint64(placed) * kBlockRows, qint64(rowCount)), rowCount);
+                                return !work->StopRequested();
+                            });
 }
 
 bool ExportTabText(const QString& path, const SampleTableModel& table, QString* error)

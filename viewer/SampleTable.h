@@ -10,6 +10,8 @@
 #include <optional>
 
 class Grid;
+class ReplacingFile;
+class WorkControl;
 
 // The sample table of the Data View window: one row per sample of the store,
 // the time in column 1 and channels 1..6 in columns 2..7 (grid numbering;
@@ -117,6 +119,11 @@ using FileView::ExportFormatOf;
 // it only when complete: on failure (reason in *error) a former file stays
 // as it was and nothing half-written is left.
 bool ExportText(const QString& path, ExportFormat format, const SampleTableModel& table, QString* error = nullptr);
+// The same lines into an open file (made with room for kLineMax bytes a
+// line), without taking the target's place. work, when given, hears how
+// many rows are out, and its stop ends the writing early. False when
+// stopped or when a write failed (its reason shows at the file's Commit).
+bool ExportLines(ReplacingFile& out, ExportFormat format, const SampleTableModel& table, WorkControl* work = nullptr);
 bool ExportTabText(const QString& path, const SampleTableModel& table, QString* error = nullptr);
 bool ExportCommaText(const QString& path, const SampleTableModel& table, QString* error = nullptr);
 

@@ -92,10 +92,14 @@ void frmZT640_GView_Data::FitColumns()
 
 void frmZT640_GView_Data::btnFileConvert_Click()
 {
-    FileView::ExportThroughDialog(this, QString(),
-                                  [this](const QString& path, SampleTable::ExportFormat format, QString* error) {
-                                      return SampleTable::ExportText(path, format, rows_, error);
-                                  });
+    // The rows are written from the store, which stays as it is while this
+    // window is open.
+    FileView::ExportThroughDialog(
+        this, QString(), SampleTable::kLineMax,
+        [this](ReplacingFile& out, SampleTable::ExportFormat format, QString*, WorkControl& work) {
+            return SampleTable::ExportLines(out, format, rows_, &work);
+        },
+        {btnFileConvert});
 }
 
 void frmZT640_GView_Data::btnClose_Click()

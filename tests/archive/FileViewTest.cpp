@@ -757,3 +757,25 @@ TEST_F(FileViewExportTest, UnwritableFolderKeepsTheFormerFile)
     EXPECT_TRUE(boxes.calls()[0].text.startsWith("Export failed."));
     EXPECT_FALSE(QFileInfo::exists("/proc/zt640-export.TXT"));
 }
+
+TEST_F(FileViewExportTest, AnExportStoppedByEscapeOrCancelLeavesTheFormerFileAsItWas)
+{
+    const QByteArray bytes = LogFileBytes(PcLoggerHeader(), ManyRecords(kManyRecords));
+    auto w = open("LONG.DAT", bytes);
+    ASSERT_TRUE(WriteFile(file("out.TXT"), "former"));
+    for (StopWorkOnceStarted::How how : {StopWorkOnceStarted::Escape, StopWorkOnceStarted::Cancel}) {
+        SCOPED_TRACE(int(how));
+        boxes.clear();
+        StopWorkOnceStarted stop(w.get(), how);
+        exportAs(*w, file("out.TXT"));
+        ASSERT_TRUE(stop.pressed());
+        EXPECT_EQ(ReadFile(file("out.TXT")), QByteArray("former"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"LONG.DAT", "out.TXT"}));
+        ASSERT_EQ(boxes.calls().size(), 1u); // "Overwrite?" alone
+        EXPECT_TRUE(w->btnFileConvert->isEnabled());
+    }
+    exportAs(*w, file("out.TXT"));
+    ASSERT_TRUE(ExportText(file("direct.TXT"), ExportFormat::Comma, w->HeaderGrid(), w->Records()));
+    EXPECT_EQ(ReadFile(file("out.TXT")).count("\r\n"), 17 + kManyRecords);
+    EXPECT_TRUE(ReadFile(file("out.TXT")) == ReadFile(file("direct.TXT")));
+}

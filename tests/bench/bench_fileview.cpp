@@ -26,6 +26,7 @@
 #include "archive/frmZT640_FileView.h"
 #include "common/LogDataFile.h"
 #include "platform/MessageBox.h"
+#include "tests/bench/BenchFiles.h"
 #include "tests/bench/BenchTiming.h"
 #include "viewer/GraphViewerProgram.h"
 
@@ -53,51 +54,6 @@ constexpr double kReadTarget = 4.0;
 constexpr qint64 kReadTargetFrom = 1000000;
 constexpr double kExportTarget = 2.5;
 constexpr qint64 kSmallFile = 10000; // records of the screen's floor
-
-bool GenerateFile(const QString& path, qint64 records)
-{
-    LogFileHeader header;
-    header.Model = 10;
-    for (int c = 0; c < LOG_CHANNELS; ++c) {
-        LogChannelBlock& ch = header.Channel[size_t(c)];
-        ch.DecimalPoint = 1;
-        ch.HighLimit = 200.0f;
-        ch.LowLimit = -20.0f;
-        ch.Unit = QStringLiteral("degC");
-        ch.ChName = QStringLiteral("TEMP%1").arg(c + 1);
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(EncodeLogHeader(header)) != LOG_HEADER_SIZE)
-        return false;
-    uint32_t bits = 0x2545F491u;
-    auto next = [&bits] { // xorshift: flags that change from record to record
-        bits ^= bits << 13;
-        bits ^= bits >> 17;
-        bits ^= bits << 5;
-        return bits;
-    };
-    QByteArray block;
-    for (qint64 j = 0; j < records; ++j) {
-        LogRecord r;
-        const qint64 s = j; // one record a second from 2024-01-01
-        r.TimeStamp = PackDateTime(2024, 1 + int(s / 2419200 % 12), 1 + int(s / 86400 % 28), int(s / 3600 % 24),
-                                   int(s / 60 % 60), int(s % 60));
-        for (int c = 0; c < LOG_CHANNELS; ++c) // measured values with one decimal, as a recorder logs them
-            r.PV[size_t(c)] = float(std::round((20.0 + 80.0 * std::sin(double(j) / 900.0 + c)) * 10.0) / 10.0);
-        const uint32_t f = next();
-        r.DiBits = uint8_t(f & 0x3F);
-        r.BurnoutBits = (f >> 6) % 97 == 0 ? 0x3u << (2 * (f % 12)) : 0;
-        r.RelayBits = uint16_t((f >> 8) & 0x0FFF);
-        r.AlarmBits = (uint64_t(next()) << 16 | (f >> 16)) & 0xFFFFFFFFFFFFull;
-        block += EncodeLogRecord(r);
-        if (block.size() >= (1 << 20) || j + 1 == records) {
-            if (file.write(block) != block.size())
-                return false;
-            block.clear();
-        }
-    }
-    return true;
-}
 
 // A file of the folder as the registration window hands it to the view.
 FileViewSource Source(const QTemporaryDir& dir, const QString& name)
@@ -142,7 +98,7 @@ int RunSize(const QTemporaryDir& dir, qint64 records, int runs)
 {
     const QString name = QStringLiteral("BENCH%1.DAT").arg(records);
     const QString path = dir.filePath(name);
-    if (!GenerateFile(path, records)) {
+    if (!Bench::GenerateLogFile(path, records)) {
         std::fprintf(stderr, "bench_fileview: cannot write %s\n", qPrintable(path));
         return 1;
     }
@@ -238,7 +194,7 @@ int main(int argc, char** argv)
             where = args[i + 1];
     }
     QTemporaryDir dir(where.isEmpty() ? QDir::tempPath() + "/bench_fileview-XXXXXX" : where + "/bench_fileview-XXXXXX");
-    if (!dir.isValid() || !GenerateFile(dir.filePath(QStringLiteral("SMALL.DAT")), kSmallFile)) {
+    if (!dir.isValid() || !Bench::GenerateLogFile(dir.filePath(QStringLiteral("SMALL.DAT")), kSmallFile)) {
         std::fprintf(stderr, "bench_fileview: cannot make a temporary folder with its files\n");
         return 1;
     }

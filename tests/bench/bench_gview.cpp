@@ -40,6 +40,7 @@
 #include "platform/Database.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
+#include "tests/bench/BenchFiles.h"
 #include "tests/bench/BenchTiming.h"
 #include "tests/support/TestSupport.h"
 #include "viewer/GraphViewerProgram.h"
@@ -76,91 +77,6 @@ constexpr int kSmallStore = 10000;
 constexpr double kTableTarget = 0.05;
 constexpr int kTableTargetFrom = 1000000; // samples; below, the window's own making outweighs the table
 constexpr double kExportTarget = 2.5;
-
-bool Check(sqlite3* db, int rc, const char* what)
-{
-    if (rc == SQLITE_OK || rc == SQLITE_DONE || rc == SQLITE_ROW)
-        return true;
-    std::fprintf(stderr, "%s: %s\n", what, sqlite3_errmsg(db));
-    return false;
-}
-
-// One device, the samples one second apart over `files` files, six value
-// texts each as registration writes them (four decimals, now and then empty).
-bool BuildArchive(const QString& path, int samples, int files, double& firstDay)
-{
-    sqlite3* db = nullptr;
-    if (!Check(db, sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), "open")) {
-        sqlite3_close(db);
-        return false;
-    }
-    bool ok = Check(db, sqlite3_exec(db, "BEGIN; INSERT INTO MC_Info (MC_Name) VALUES ('Bench');", nullptr, nullptr, nullptr),
-                    "device");
-    const sqlite3_int64 device = sqlite3_last_insert_rowid(db);
-    firstDay = DayNumberOfText(QStringLiteral("2010-01-01 00:00:00")).value_or(0);
-    sqlite3_stmt* file = nullptr;
-    sqlite3_stmt* row = nullptr;
-    sqlite3_stmt* channel = nullptr;
-    ok = ok
-         && Check(db,
-                  sqlite3_prepare_v2(db,
-                                     "INSERT INTO File_Info (F_Name, F_Size, SDT, EDT, MC_ID, F_Type) "
-                                     "VALUES (?, '0', ?, ?, ?, 'ZTD')",
-                                     -1, &file, nullptr),
-                  "file")
-         && Check(db,
-                  sqlite3_prepare_v2(db,
-                                     "INSERT INTO CH_Info (F_ID, CH_NO, CH_Name, DPos, VRH, VRL, VUT, INP) "
-                                     "VALUES (?, ?, 'CH', 1, 100, -100, 'C', 0)",
-                                     -1, &channel, nullptr),
-                  "channel")
-         && Check(db,
-                  sqlite3_prepare_v2(db,
-                                     "INSERT INTO CH_Data (F_ID, PDT, VD01, VD02, VD03, VD04, VD05, VD06, DI, BOUT, "
-                                     "RELAY, ALM) VALUES (?, ?, ?, ?, ?, ?, ?, ?, '000000', '000000000000', "
-                                     "'000000000000', '000000000000')",
-                                     -1, &row, nullptr),
-                  "row");
-    const int perFile = samples / files;
-    char text[6][DECIMAL_TEXT_MAX];
-    for (int f = 0; ok && f < files; ++f) {
-        const int first = f * perFile;
-        const int count = f == files - 1 ? samples - first : perFile;
-        const QByteArray name = QStringLiteral("F%1.ZTD").arg(f).toUtf8();
-        sqlite3_bind_text(file, 1, name.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_double(file, 2, firstDay + first / 86400.0);
-        sqlite3_bind_double(file, 3, firstDay + (first + count - 1) / 86400.0);
-        sqlite3_bind_int64(file, 4, device);
-        ok = Check(db, sqlite3_step(file), "file") && Check(db, sqlite3_reset(file), "file");
-        const sqlite3_int64 fId = sqlite3_last_insert_rowid(db);
-        for (int c = 1; ok && c <= 6; ++c) {
-            sqlite3_bind_int64(channel, 1, fId);
-            sqlite3_bind_int(channel, 2, c);
-            ok = Check(db, sqlite3_step(channel), "channel") && Check(db, sqlite3_reset(channel), "channel");
-        }
-        for (int i = first; ok && i < first + count; ++i) {
-            sqlite3_bind_int64(row, 1, fId);
-            const DateTimeFields when = DayNumberFields(firstDay + i / 86400.0);
-            sqlite3_bind_double(row, 2, DayNumber(when));
-            for (int c = 0; c < 6; ++c) {
-                if ((i + c) % 997 == 0) {
-                    sqlite3_bind_text(row, 3 + c, "", 0, SQLITE_STATIC);
-                    continue;
-                }
-                const double v = 80.0 * std::sin(i / (300.0 + 70.0 * c)) + 5.0 * std::sin(i * 0.37 + c);
-                const int n = DecimalText(v, STORED_VALUE_DECIMALS, text[c]);
-                sqlite3_bind_text(row, 3 + c, text[c], n, SQLITE_STATIC);
-            }
-            ok = Check(db, sqlite3_step(row), "row") && Check(db, sqlite3_reset(row), "row");
-        }
-    }
-    sqlite3_finalize(file);
-    sqlite3_finalize(row);
-    sqlite3_finalize(channel);
-    ok = ok && Check(db, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), "commit");
-    sqlite3_close(db);
-    return ok;
-}
 
 // The floor of the load: the same rows and columns of the range read in the
 // table's key order, file after file, by one prepared statement, without a
@@ -350,7 +266,7 @@ int RunSize(int samples, int files)
         return 1;
     }
     double firstDay = 0;
-    if (!BuildArchive(LiveDatabasePath(), samples, files, firstDay))
+    if (!Bench::BuildArchive(LiveDatabasePath(), samples, files, firstDay))
         return 1;
     const double lastDay = firstDay + (samples - 1) / 86400.0;
     const qint64 device = 1;

@@ -2,6 +2,7 @@
 #include "viewer/frmZT640_GView_Data.h"
 
 #include "archive/ArchiveValues.h"
+#include "platform/ChoiceButton.h"
 #include "platform/GridView.h"
 #include "tests/support/CommaLocale.h"
 #include "tests/support/TestSupport.h"
@@ -407,4 +408,30 @@ TEST_F(SampleTable_, AFailedExportKeepsTheFormerFileAndSaysWhy)
     v.Export(folder.file(QStringLiteral("no/such/folder/x.TXT")));
     ASSERT_EQ(v.boxes.calls().size(), 1u);
     EXPECT_TRUE(v.boxes.calls()[0].text.startsWith(QStringLiteral("Export failed.")));
+}
+
+TEST_F(SampleTable_, AnExportStoppedByEscapeOrCancelLeavesTheFormerFileAndOneToItsEndWritesTheTable)
+{
+    SampleStore store;
+    for (int i = 0; i < 50000; ++i)
+        store.Append(Day("2010-06-15 12:00:00") + i / 86400.0, {i / 8.0, 1.5, NO_VALUE, -3.5, 4.5, 5.5});
+    DataView v(store);
+    for (StopWorkOnceStarted::How how : {StopWorkOnceStarted::Escape, StopWorkOnceStarted::Cancel}) {
+        SCOPED_TRACE(int(how));
+        folder.writeText(QStringLiteral("big.TXT"), "former");
+        v.boxes.clear();
+        StopWorkOnceStarted stop(&v.w, how);
+        v.Export(Path("big.TXT"));
+        ASSERT_TRUE(stop.pressed());
+        EXPECT_EQ(Read(Path("big.TXT")), QByteArray("former"));
+        EXPECT_EQ(Files(), QStringList{QStringLiteral("big.TXT")}); // nothing half-written left
+        ASSERT_EQ(v.boxes.calls().size(), 1u); // "Overwrite?" alone
+        EXPECT_TRUE(v.w.btnFileConvert->isEnabled());
+    }
+    v.Export(Path("big.TXT"));
+    SampleTable::SampleTableModel table(store);
+    table.SetRowCount(store.SampleCount());
+    ASSERT_TRUE(SampleTable::ExportCommaText(Path("direct.TXT"), table));
+    EXPECT_EQ(Read(Path("big.TXT")).size(), Read(Path("direct.TXT")).size());
+    EXPECT_TRUE(Read(Path("big.TXT")) == Read(Path("direct.TXT")));
 }

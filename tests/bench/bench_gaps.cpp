@@ -1,0 +1,383 @@
+// bench_gaps: whether the windows stay alive during their long jobs at the
+// archive's full size. While each job runs, a heartbeat timer of 5 ms
+// notes every turn of the window's event loop; the figure is the longest
+// gap between two turns (from the press that starts the job to its end),
+// printed beside its floor, the longest gap of the same event loop idle for
+// half a second before and after each run:
+//
+//   load     Load in the graph viewer of 5,000,000 samples
+//   bload    the same Load in the backup viewer, on the archive as a chosen database
+//   table    opening Data View over those samples, until its table is filled and shown
+//   texport  Data View's export of them as .TXT
+//   register registering a log data file of 2,000,000 records
+//   open     opening that file in the file view, until every record is in
+//   fexport  the file view's export of it as .TXT
+//
+// and, for the jobs that can be stopped, the time from an Escape pressed
+// half-way through to the window being back as before (a `stop` line after
+// the job's; its floor is the same idle loop's gap). Each figure is the
+// median of the runs (the worst run printed beside it). The target of every
+// figure is 200 ms; the exit status is 0 when each is met, 2 when one is
+// missed, 1 when the run could not be made.
+//
+//   bench_gaps [--samples N] [--records N] [--runs R] [--folder DIR]
+//
+// --folder builds the archive and the file in DIR (made if missing).
+#include "archive/ArchiveSchema.h"
+#include "archive/MdlADO.h"
+#include "archive/Registration.h"
+#include "archive/frmZT640_FileView.h"
+#include "archive/frmZT640_GRegFile.h"
+#include "bview/BackupViewerMode.h"
+#include "platform/MessageBox.h"
+#include "platform/ProgramFolder.h"
+#include "tests/bench/BenchFiles.h"
+#include "tests/bench/BenchTiming.h"
+#include "tests/support/TestSupport.h"
+#include "viewer/GraphViewerProgram.h"
+#include "viewer/frmZT640_GView.h"
+#include "viewer/frmZT640_GView_Data.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr double kTargetMs = 200.0;
+constexpr int kBeatMs = 5;
+constexpr int kIdleMs = 500;
+
+// The turns of the event loop, noted by a timer that fires every 5 ms
+// whenever the loop runs.
+class Heartbeat {
+public:
+    Heartbeat()
+    {
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.setInterval(kBeatMs);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Beat(); });
+    }
+    void Start()
+    {
+        longest_ = 0;
+        clock_.start();
+        last_ = 0;
+        timer_.start();
+    }
+    // The longest gap, up to now, in milliseconds.
+    double Stop()
+    {
+        Beat();
+        timer_.stop();
+        return double(longest_) / 1e6;
+    }
+
+private:
+    void Beat()
+    {
+        const qint64 now = clock_.nsecsElapsed();
+        longest_ = std::max(longest_, now - last_);
+        last_ = now;
+    }
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 last_ = 0;
+    qint64 longest_ = 0;
+};
+
+Heartbeat* beat = nullptr;
+
+// Runs the event loop until done() holds (looked at every millisecond) or
+// ms have passed; whether it holds.
+bool LoopUntil(const std::function<bool()>& done, int ms)
+{
+    QEventLoop loop;
+    QTimer poll;
+    QElapsedTimer t;
+    t.start();
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (done() || t.elapsed() >= ms)
+            loop.quit();
+    });
+    poll.start(1);
+    loop.exec();
+    return done();
+}
+
+// The longest gap of the event loop with nothing to do.
+double IdleGap()
+{
+    beat->Start();
+    LoopUntil([] { return false; }, kIdleMs);
+    return beat->Stop();
+}
+
+struct Figures {
+    std::vector<double> gaps, floors, took;
+};
+
+// Runs a job `runs` times with the heartbeat going, the idle loop before
+// and after each run. prepare runs before each, untimed. False when a run
+// did not do its job.
+bool Gaps(int runs, const std::function<bool()>& job, Figures& f, const std::function<void()>& prepare = {})
+{
+    f.floors.push_back(IdleGap());
+    for (int i = 0; i < runs; ++i) {
+        if (prepare)
+            prepare();
+        QElapsedTimer t;
+        t.start();
+        beat->Start();
+        const bool done = job();
+        f.gaps.push_back(beat->Stop());
+        f.took.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (!done)
+            return false;
+        f.floors.push_back(IdleGap());
+    }
+    return true;
+}
+
+// The time from Escape, pressed in the window `afterMs` into the job, to
+// the job's end: `runs` times. unchanged tells whether the job left what it
+// works on as it was.
+bool Stops(int runs, QWidget* window, double afterMs, const std::function<void()>& job,
+           const std::function<bool()>& unchanged, Figures& f, const std::function<void()>& prepare = {})
+{
+    f.floors.push_back(IdleGap());
+    for (int i = 0; i < runs; ++i) {
+        if (prepare)
+            prepare();
+        QElapsedTimer sincePress;
+        bool pressed = false;
+        QTimer::singleShot(int(afterMs), window, [&] {
+            pressed = true;
+            sincePress.start();
+            QTest::keyClick(window, Qt::Key_Escape);
+        });
+        job();
+        const double ms = pressed ? double(sincePress.nsecsElapsed()) / 1e6 : -1.0;
+        if (!pressed || !unchanged()) {
+            std::fprintf(stderr, pressed ? "the stopped job changed what it works on\n"
+                                         : "the job ended before Escape was pressed\n");
+            return false;
+        }
+        f.gaps.push_back(ms);
+        f.floors.push_back(IdleGap());
+    }
+    return true;
+}
+
+bool Report(const char* what, const Figures& f)
+{
+    const double figure = Bench::Median(f.gaps);
+    const double floor = Bench::Median(f.floors);
+    const double worst = *std::max_element(f.gaps.begin(), f.gaps.end());
+    const bool met = figure <= kTargetMs;
+    std::printf("%-8s %9.1f ms (worst %7.1f)   floor %5.1f ms   ratio %6.1f   target %5.0f ms   %s", what, figure, worst,
+                floor, floor > 0 ? figure / floor : 0.0, kTargetMs, met ? "met" : "MISSED");
+    if (!f.took.empty())
+        std::printf("   (the job %.0f ms)", Bench::Median(f.took));
+    std::printf("\n");
+    std::fflush(stdout);
+    return met;
+}
+
+void SetRange(frmZT640_GView& w, double start, double end)
+{
+    w.sprdDT_SEGrid->SetText(1, 1, DayNumberText(start).left(10));
+    w.sprdDT_SEGrid->SetText(1, 2, DayNumberText(start).right(8));
+    w.sprdDT_SEGrid->SetText(2, 1, DayNumberText(end).left(10));
+    w.sprdDT_SEGrid->SetText(2, 2, DayNumberText(end).right(8));
+}
+
+// Load and its stop in one of the two viewers, over the whole range.
+bool LoadFigures(frmZT640_GView& w, const char* name, int samples, double first, double last, int runs, bool& met)
+{
+    w.show();
+    QCoreApplication::processEvents();
+    auto load = [&] {
+        SetRange(w, first, last);
+        w.btnLoad_Click();
+        return w.Store.SampleCount() == samples;
+    };
+    Figures gaps;
+    if (!Gaps(runs, load, gaps)) {
+        std::fprintf(stderr, "%s: loaded %d samples of %d\n", name, w.Store.SampleCount(), samples);
+        return false;
+    }
+    met &= Report(name, gaps);
+    // Escape half-way through the same Load: the store loaded before stays
+    // (a new one would be in arrays of its own).
+    Figures stops;
+    const double* before = w.Store.SampleTime.data();
+    if (!Stops(
+            runs, &w, Bench::Median(gaps.took) / 2, [&] { load(); },
+            [&] { return w.Store.SampleCount() == samples && w.Store.SampleTime.data() == before; }, stops))
+        return false;
+    met &= Report("stop", stops);
+    return true;
+}
+
+// The Export button of a window, the dialog answered with `path`.
+bool ExportThrough(const std::function<void()>& click, const QString& path)
+{
+    QFile::remove(path);
+    SetFileDialogHandler([path](const FileDialogCall&) { return path; });
+    click();
+    SetFileDialogHandler({});
+    return QFileInfo::exists(path);
+}
+
+int Run(int samples, int records, int runs, const QString& folder)
+{
+    bool met = true;
+    std::printf("bench_gaps: medians of %d runs, a heartbeat every %d ms\n", runs, kBeatMs);
+
+    // ---- the graph viewer and the backup viewer over the archive
+    std::printf("\n== %d samples: building the archive...\n", samples);
+    std::fflush(stdout);
+    QFile::remove(LiveDatabasePath());
+    QString why;
+    if (!InstallArchiveDatabases(TemplateDatabasePath(), LiveDatabasePath(), &why)) {
+        std::fprintf(stderr, "cannot make the archive: %s\n", qPrintable(why));
+        return 1;
+    }
+    double first = 0;
+    if (!Bench::BuildArchive(LiveDatabasePath(), samples, 10, first))
+        return 1;
+    const double last = first + (samples - 1) / 86400.0;
+    {
+        frmZT640_GView w;
+        if (w.StartFailed())
+            return 1;
+        w.DeviceChosen(QStringLiteral("Bench"), QStringLiteral("1"));
+        w.tmrRefreshRange_Timer();
+        if (!LoadFigures(w, "load", samples, first, last, runs, met))
+            return 1;
+
+        // Data View over the loaded samples: opened until its table shows them.
+        Figures table;
+        std::unique_ptr<frmZT640_GView_Data> data;
+        if (!Gaps(
+                runs,
+                [&] {
+                    data = std::make_unique<frmZT640_GView_Data>(w.Store, &w);
+                    data->show();
+                    return LoopUntil([&] { return data->Rows().rowCount() == samples; }, 10000)
+                           && (QCoreApplication::processEvents(), true);
+                },
+                table, [&] { data.reset(); })) {
+            std::fprintf(stderr, "table: the table did not fill\n");
+            return 1;
+        }
+        met &= Report("table", table);
+
+        const QString out = folder + QStringLiteral("/gaps.TXT");
+        Figures texport;
+        if (!Gaps(runs, [&] { return ExportThrough([&] { data->btnFileConvert_Click(); }, out); }, texport)) {
+            std::fprintf(stderr, "texport: nothing written\n");
+            return 1;
+        }
+        met &= Report("texport", texport);
+        QFile::remove(out);
+        data.reset();
+    }
+    {
+        frmZT640_GView b(std::make_unique<BackupViewerMode>());
+        auto& mode = dynamic_cast<BackupViewerMode&>(b.Mode());
+        mode.Db()->DBPath = LiveDatabasePath();
+        if (!mode.Db()->OpenDB())
+            return 1;
+        b.DeviceChosen(QStringLiteral("Bench"), QStringLiteral("1"));
+        b.tmrRefreshRange_Timer();
+        if (!LoadFigures(b, "bload", samples, first, last, runs, met))
+            return 1;
+    }
+    QFile::remove(LiveDatabasePath());
+
+    // ---- the file view over a log data file
+    std::printf("\n== %d records: writing the file...\n", records);
+    std::fflush(stdout);
+    const QString name = QStringLiteral("GAPS.DAT");
+    const QString path = folder + QLatin1Char('/') + name;
+    if (!Bench::GenerateLogFile(path, records))
+        return 1;
+    const FileViewSource source{folder, name, QString::number(QFileInfo(path).size())};
+    Figures open;
+    std::unique_ptr<frmZT640_FileView> view;
+    if (!Gaps(
+            runs,
+            [&] {
+                view = std::make_unique<frmZT640_FileView>(source);
+                view->show();
+                return LoopUntil([&] { return view->Records().MaxRows() == records && view->Records().AllRead(); }, 60000)
+                       && (QCoreApplication::processEvents(), true);
+            },
+            open, [&] { view.reset(); })) {
+        std::fprintf(stderr, "open: the records did not come in\n");
+        return 1;
+    }
+    met &= Report("open", open);
+    const QString out = folder + QStringLiteral("/gaps.TXT");
+    Figures fexport;
+    if (!Gaps(runs, [&] { return ExportThrough([&] { view->btnFileConvert_Click(); }, out); }, fexport)) {
+        std::fprintf(stderr, "fexport: nothing written\n");
+        return 1;
+    }
+    met &= Report("fexport", fexport);
+    QFile::remove(out);
+    view.reset();
+    QFile::remove(path);
+    return met ? 0 : 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    KeepLargeBlocksForReuse(); // as the viewer programs do
+    QApplication app(argc, argv);
+    int samples = 5000000;
+    int records = 2000000;
+    int runs = 3;
+    QString keep;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == "--samples")
+            samples = std::clamp(args[i + 1].toInt(), 1000, 100000000);
+        else if (args[i] == "--records")
+            records = std::clamp(args[i + 1].toInt(), 1000, 100000000);
+        else if (args[i] == "--runs")
+            runs = std::clamp(args[i + 1].toInt(), 1, 99);
+        else if (args[i] == "--folder")
+            keep = args[i + 1];
+    }
+    SetMsgBoxHandler([](const MsgBoxCall& c) {
+        if (c.text != QStringLiteral("Overwrite?"))
+            std::fprintf(stderr, "message: %s\n", qPrintable(c.text));
+        return MsgBoxResult::Yes;
+    });
+    Heartbeat heartbeat;
+    beat = &heartbeat;
+    TempProgramFolder temp;
+    if (!keep.isEmpty()) {
+        QDir().mkpath(keep);
+        SetProgramFolder(QDir(keep).absolutePath());
+    }
+    QDir().mkpath(ProgramPath(QStringLiteral("DB")));
+    return Run(samples, records, runs, ProgramPath(QStringLiteral("DB")));
+}
