@@ -93,6 +93,10 @@ void MdlADO::ReportError(const DbError& error) const
 {
     if ((error.Number & 0xFF) == SQLITE_INTERRUPT)
         return;
+    if (HeldReports) {
+        HeldReports->push_back(error);
+        return;
+    }
     MsgBox(QStringLiteral("[") + QString::number(error.Number) + QStringLiteral("]") + error.Description,
            MsgBoxStyle::OkOnly, QString(), ReportParent);
     MsgBox(error.Sql, MsgBoxStyle::OkOnly, QString(), ReportParent);

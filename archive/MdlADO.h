@@ -72,6 +72,9 @@ public:
 
     // The window over which message boxes appear (may be null).
     QWidget* ReportParent = nullptr;
+    // When set, the error reports are kept here instead of shown: work on a
+    // thread of its own shows no message box; its window shows them after.
+    std::vector<DbError>* HeldReports = nullptr;
 
     // The error report: a box with "[" number "]" and the description, then
     // a box with the text of the failing statement. A statement stopped on

@@ -7,6 +7,7 @@
 #include "archive/frmZT640_BackupDB.h"
 #include "archive/frmZT640_FileView.h"
 #include "archive/frmZT640_GRegMC.h"
+#include "platform/BackgroundWork.h"
 #include "platform/GradientLabel.h"
 #include "platform/Grid.h"
 #include "platform/GridView.h"
@@ -22,7 +23,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -87,8 +87,6 @@ frmZT640_GRegFile::frmZT640_GRegFile(MdlADO& db, QWidget* parent)
     lblFND = new QPushButton(QStringLiteral("..."), this);
     btnFileView = new QPushButton(QStringLiteral("&Preview"), this);
     btnSave = new QPushButton(QStringLiteral("&Register"), this);
-    prgImport = new QProgressBar(this);
-    prgImport->setVisible(false);
     auto* info = new QGroupBox(QStringLiteral("File Infomation"), this);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Filename"), lblFName);
@@ -110,7 +108,6 @@ frmZT640_GRegFile::frmZT640_GRegFile(MdlADO& db, QWidget* parent)
     auto* infoLayout = new QVBoxLayout(info);
     infoLayout->addLayout(form);
     infoLayout->addStretch();
-    infoLayout->addWidget(prgImport);
     infoLayout->addLayout(infoButtons);
 
     // ---- Registered File List
@@ -281,22 +278,38 @@ void frmZT640_GRegFile::btnSave_Click()
     input.MC_ID = lblMC_ID->text();
     input.FileType = optFType[0]->isChecked() ? QStringLiteral("DAT") : QStringLiteral("ZTD");
 
-    // A large file takes a while: the window keeps painting and shows how
-    // far the reading has come, but takes no input until the end.
-    setEnabled(false);
-    prgImport->setRange(0, 100);
-    prgImport->setValue(0);
-    prgImport->setVisible(true);
+    // A large file takes a while: it is registered on a thread of its own,
+    // over a connection of its own, while the window paints, shows how far
+    // the reading has come and can stop it. The registration's transaction
+    // ends whole or rolled back: a stop keeps nothing of it.
+    const QString database = db_.Path();
+    RegistrationResult result = RegistrationResult::Failed;
     qint64 notStored = 0;
-    const RegistrationResult result = RegisterFile(
-        db_, input,
-        [this](qint64 done, qint64 total) {
-            prgImport->setValue(total > 0 ? int(done * 100 / total) : 100);
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        },
-        &notStored);
-    prgImport->setVisible(false);
-    setEnabled(true);
+    std::vector<DbError> reports;
+    WorkView view;
+    view.window = this;
+    view.disabled = {optFType[0], optFType[1], Drive1,      Dir1,      File1,        lblFND,
+                     btnFileView, btnSave,     sprdListView, btnDelete, btnDB_Backup};
+    view.describe = [](const WorkControl& c) {
+        return QStringLiteral("Registering %1 of %2 records").arg(CountText(c.Done()), CountText(c.Total()));
+    };
+    const bool whole = RunInBackground(view, [&](WorkControl& work) {
+        MdlADO ado;
+        ado.HeldReports = &reports;
+        if (!ado.OpenDB(database, DbOpenMode::ReadWrite)) {
+            ado.ReportLastError();
+            return;
+        }
+        ado.Connection().SetProgressHandler([&work] { return work.StopRequested(); });
+        result = RegisterFile(
+            ado, input, [&work](qint64 done, qint64 total) { work.Report(done, total); }, &notStored);
+    });
+    // A stop that came after the commit leaves the whole registration.
+    const bool registered = result == RegistrationResult::Registered || result == RegistrationResult::Reregistered;
+    if (!whole && !registered)
+        return; // stopped: nothing stored, nothing to say
+    for (const DbError& e : reports)
+        db_.ReportError(e);
 
     if (result == RegistrationResult::NoTimedRecord) {
         MsgBox(QStringLiteral("No record with a valid Date/Time: the file is not registered."), MsgBoxStyle::OkOnly,

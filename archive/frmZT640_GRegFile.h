@@ -12,7 +12,6 @@ class GridView;
 class MdlADO;
 class QLabel;
 class QLineEdit;
-class QProgressBar;
 class QPushButton;
 class QRadioButton;
 
@@ -48,7 +47,6 @@ public:
     QPushButton* lblFND; // "..."
     QPushButton* btnFileView;
     QPushButton* btnSave;
-    QProgressBar* prgImport; // shown while a registration reads its file
     // "Registered File List": Device, Filename, File Size, Start Date/Time,
     // End Date/Time, MC_ID (hidden), F_ID (hidden)
     Grid* sprdList;

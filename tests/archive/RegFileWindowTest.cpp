@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
@@ -338,4 +339,39 @@ TEST_F(RegFileWindow, RecordsOfARepeatedTimeAreCountedAndAFileWithoutTimesIsRefu
     w.btnSave_Click();
     EXPECT_EQ(texts(), QStringList{"No record with a valid Date/Time: the file is not registered."});
     EXPECT_EQ(w.sprdList->MaxRows(), 1);
+}
+
+TEST_F(RegFileWindow, ARegistrationStoppedByEscapeOrCancelStoresNothingAndOneToItsEndStoresEveryRecord)
+{
+    // Records enough that the registration is still reading when the stop
+    // comes, at the first turn of the window's events.
+    std::vector<LogRecord> records;
+    for (int i = 0; i < 30000; ++i)
+        records.push_back(SampleRecord(2015, 1, 1 + i / 86400, i / 3600 % 24, i / 60 % 60, i % 60, float(i) / 4));
+    ASSERT_TRUE(WriteLogFile(data + "/LONG.DAT", LogFileHeader(), records));
+    frmZT640_GRegFile w(db);
+    w.DbSizeLimit = 1 << 30;
+    chooseDevice(w);
+    w.File1->ClickFile("a.dat");
+    w.btnSave_Click(); // a registration there before
+    const QString tables = "SELECT (SELECT COUNT(*) FROM File_Info) || '/' || (SELECT COUNT(*) FROM CH_Info) || '/' || "
+                           "(SELECT COUNT(*) FROM CH_Data) || '/' || (SELECT group_concat(F_Name) FROM (SELECT F_Name FROM File_Info ORDER BY F_ID))";
+    const std::vector<QString> before = QueryRows(db.Connection(), tables);
+    ASSERT_EQ(before, std::vector<QString>{"1/6/2/a.dat"});
+    w.File1->ClickFile("LONG.DAT");
+    for (StopWorkOnceStarted::How how : {StopWorkOnceStarted::Escape, StopWorkOnceStarted::Cancel}) {
+        SCOPED_TRACE(int(how));
+        StopWorkOnceStarted stop(&w, how);
+        w.btnSave_Click();
+        ASSERT_TRUE(stop.pressed());
+        EXPECT_EQ(QueryRows(db.Connection(), tables), before);
+        EXPECT_EQ(w.sprdList->MaxRows(), 1);
+        EXPECT_TRUE(boxes.calls().empty());
+        EXPECT_TRUE(w.btnSave->isEnabled());
+        EXPECT_EQ(w.lblFName->text(), "LONG.DAT");
+    }
+    w.btnSave_Click();
+    EXPECT_EQ(QueryRows(db.Connection(), tables), std::vector<QString>{"2/12/30002/a.dat,LONG.DAT"});
+    EXPECT_EQ(w.sprdList->MaxRows(), 2);
+    EXPECT_TRUE(boxes.calls().empty());
 }

@@ -28,6 +28,8 @@
 #include "archive/Registration.h"
 #include "archive/frmZT640_FileView.h"
 #include "archive/frmZT640_GRegFile.h"
+#include "platform/GradientLabel.h"
+#include "archive/FolderLists.h"
 #include "bview/BackupViewerMode.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
@@ -46,7 +48,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <QLabel>
+
 #include <algorithm>
+#include <limits>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -230,14 +235,33 @@ bool LoadFigures(frmZT640_GView& w, const char* name, int samples, double first,
     return true;
 }
 
-// The Export button of a window, the dialog answered with `path`.
+// The Export button of a window, the dialog answered with `path` (a file
+// there is replaced).
 bool ExportThrough(const std::function<void()>& click, const QString& path)
 {
-    QFile::remove(path);
     SetFileDialogHandler([path](const FileDialogCall&) { return path; });
     click();
     SetFileDialogHandler({});
     return QFileInfo::exists(path);
+}
+
+// A former file where an export goes, and whether it is still there as it
+// was with nothing beside it.
+void Former(const QString& path)
+{
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write("former");
+}
+bool Unchanged(const QString& path)
+{
+    QFile f(path);
+    const QStringList beside = QDir(QFileInfo(path).absolutePath()).entryList({QStringLiteral("*.TXT*")}, QDir::Files);
+    const bool same = f.open(QIODevice::ReadOnly) && f.readAll() == "former" && beside.size() == 1;
+    if (!same)
+        std::fprintf(stderr, "%s: %lld bytes, beside it %s\n", qPrintable(path), (long long)f.size(),
+                     qPrintable(beside.join(QLatin1Char(' '))));
+    return same;
 }
 
 int Run(int samples, int records, int runs, const QString& folder)
@@ -286,11 +310,19 @@ int Run(int samples, int records, int runs, const QString& folder)
 
         const QString out = folder + QStringLiteral("/gaps.TXT");
         Figures texport;
-        if (!Gaps(runs, [&] { return ExportThrough([&] { data->btnFileConvert_Click(); }, out); }, texport)) {
+        if (!Gaps(runs, [&] { return ExportThrough([&] { data->btnFileConvert_Click(); }, out); }, texport,
+                  [&] { QFile::remove(out); })) {
             std::fprintf(stderr, "texport: nothing written\n");
             return 1;
         }
         met &= Report("texport", texport);
+        Figures tstop;
+        if (!Stops(
+                runs, data.get(), Bench::Median(texport.took) / 2,
+                [&] { ExportThrough([&] { data->btnFileConvert_Click(); }, out); }, [&] { return Unchanged(out); },
+                tstop, [&] { Former(out); }))
+            return 1;
+        met &= Report("stop", tstop);
         QFile::remove(out);
         data.reset();
     }
@@ -332,13 +364,68 @@ int Run(int samples, int records, int runs, const QString& folder)
     met &= Report("open", open);
     const QString out = folder + QStringLiteral("/gaps.TXT");
     Figures fexport;
-    if (!Gaps(runs, [&] { return ExportThrough([&] { view->btnFileConvert_Click(); }, out); }, fexport)) {
+    if (!Gaps(runs, [&] { return ExportThrough([&] { view->btnFileConvert_Click(); }, out); }, fexport,
+              [&] { QFile::remove(out); })) {
         std::fprintf(stderr, "fexport: nothing written\n");
         return 1;
     }
     met &= Report("fexport", fexport);
+    Figures fstop;
+    if (!Stops(
+            runs, view.get(), Bench::Median(fexport.took) / 2,
+            [&] { ExportThrough([&] { view->btnFileConvert_Click(); }, out); }, [&] { return Unchanged(out); }, fstop,
+            [&] { Former(out); }))
+        return 1;
+    met &= Report("stop", fstop);
     QFile::remove(out);
     view.reset();
+
+    // ---- its registration, into an archive without it
+    MdlADO db;
+    auto freshArchive = [&] {
+        db.CloseDB();
+        QFile::remove(LiveDatabasePath());
+        return InstallArchiveDatabases(TemplateDatabasePath(), LiveDatabasePath(), &why) && db.OpenDB()
+               && db.InsertDevice(QStringLiteral("Bench"));
+    };
+    if (!freshArchive()) {
+        std::fprintf(stderr, "cannot make the archive: %s\n", qPrintable(why));
+        return 1;
+    }
+    QFile lastFolder(ProgramPath(QStringLiteral("CFG/Last.FLD")));
+    QDir().mkpath(ProgramPath(QStringLiteral("CFG")));
+    if (!lastFolder.open(QIODevice::WriteOnly) || lastFolder.write(folder.toUtf8() + "\r\n") <= 0)
+        return 1;
+    lastFolder.close();
+    frmZT640_GRegFile reg(db);
+    reg.DbSizeLimit = std::numeric_limits<qint64>::max();
+    reg.show();
+    reg.lblMC_ID->setText(QStringLiteral("1"));
+    reg.lblMC_Name->SetCaption(QStringLiteral("Bench"));
+    auto registered = [&] {
+        qint64 files = -1;
+        db.RunSilent(QStringLiteral("SELECT COUNT(*) FROM File_Info"), {},
+                     [&](const Statement& q) { files = q.ColumnInt(0); });
+        return files;
+    };
+    auto chooseFile = [&] {
+        if (!freshArchive())
+            std::fprintf(stderr, "cannot make the archive again\n");
+        reg.File1->ClickFile(name);
+    };
+    Figures regist;
+    if (!Gaps(runs, [&] { reg.btnSave_Click(); return registered() == 1; }, regist, chooseFile)) {
+        std::fprintf(stderr, "register: the file was not registered\n");
+        return 1;
+    }
+    met &= Report("register", regist);
+    Figures rstop;
+    if (!Stops(
+            runs, &reg, Bench::Median(regist.took) / 2, [&] { reg.btnSave_Click(); }, [&] { return registered() == 0; },
+            rstop, chooseFile))
+        return 1;
+    met &= Report("stop", rstop);
+    db.CloseDB();
     QFile::remove(path);
     return met ? 0 : 2;
 }
