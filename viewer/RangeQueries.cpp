@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <new>
 #include <numeric>
 #include <sqlite3.h>
 
@@ -150,6 +151,11 @@ bool RunQuery(MdlADO& db, const char* sql, std::initializer_list<DbValue> values
     }
     return db.Run(QString::fromUtf8(sql), values, onRow);
 }
+
+// The room a load takes beyond the samples it expects from its first rows,
+// and at most, for each row read when it takes it.
+constexpr double kRoomToSpare = 1.02;
+constexpr double kMostRoomPerRowRead = 128;
 
 // Times show to the nearest second, so a bound takes in every time that
 // shows as its second.
@@ -363,15 +369,30 @@ bool ReadSamplesOf(const QString& path, const DbValue& mcId, double start, doubl
         db.SetProgressHandler([control] { return control->StopRequested(); });
     // How far: the share of the range up to the latest time read. The rows
     // come file after file, each in time order, so in the usual archive (one
-    // file after the other) that share grows with the rows.
+    // file after the other) that share grows with the rows, and the rows
+    // read so far tell how many the range holds: the store takes room for
+    // them at once instead of growing step by step.
     double latest = start;
+    bool roomTaken = false;
     const auto progress = [&] {
-        if (!control || store.Empty())
+        if (store.Empty())
             return;
         latest = std::max(latest, store.SampleTime.back());
-        const double share = end > start ? (latest - start) / (end - start) : 0.0;
+        const double share = end > start ? std::min((latest - start) / (end - start), 1.0) : 0.0;
         const qint64 read = store.SampleCount();
-        control->Report(read, share > 0 ? qint64(double(read) / std::min(share, 1.0)) : 0);
+        const qint64 expected = share > 0 ? qint64(double(read) / share) : 0;
+        if (!roomTaken && share > 0) {
+            roomTaken = true;
+            // Early rows denser than the rest would ask for too much: never
+            // more than a bounded multiple of the rows read, and room that
+            // cannot be had is left to the growing.
+            try {
+                store.Reserve(size_t(std::min(double(expected) * kRoomToSpare, double(read) * kMostRoomPerRowRead)));
+            } catch (const std::bad_alloc&) {
+            }
+        }
+        if (control)
+            control->Report(read, expected);
     };
     return ReadSamples(db, mcId, start, end, store, error, progress);
 }

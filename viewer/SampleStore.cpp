@@ -38,6 +38,13 @@ void SampleStore::Append(double time, const std::array<double, kViewerChannels>&
     SampleValue6.push_back(values[5]);
 }
 
+void SampleStore::Reserve(std::size_t n)
+{
+    SampleTime.reserve(n);
+    for (int ch = 1; ch <= kViewerChannels; ++ch)
+        SampleValue(ch).reserve(n);
+}
+
 void SampleStore::Shrink()
 {
     SampleTime.shrink_to_fit();

@@ -38,6 +38,8 @@ public:
     void Clear();
     // Adds one sample at the end; values[k] is channel k + 1.
     void Append(double time, const std::array<double, kViewerChannels>& values);
+    // Room for n samples in all, taken at once.
+    void Reserve(std::size_t n);
     // Gives back the room the arrays grew into beyond their size.
     void Shrink();
     // Gives it back only when it is more than a seventh of the size (more
