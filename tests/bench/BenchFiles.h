@@ -1,7 +1,9 @@
 #pragma once
 // The data the benchmark programs work on: an archive database of one
 // device's samples, and a long log data file.
+#include "archive/ArchiveSchema.h"
 #include "archive/ArchiveValues.h"
+#include "archive/MdlADO.h"
 #include "common/LogDataFile.h"
 
 #include <QFile>
@@ -21,8 +23,9 @@ inline bool Check(sqlite3* db, int rc, const char* what)
     return false;
 }
 
-// One device, the samples one second apart over `files` files, six value
-// texts each as registration writes them (four decimals, now and then empty).
+// One device "Bench" (MC_ID 1), the samples one second apart over `files`
+// files (no file for no samples), six value texts each as registration
+// writes them (four decimals, now and then empty).
 inline bool BuildArchive(const QString& path, int samples, int files, double& firstDay)
 {
     sqlite3* db = nullptr;
@@ -57,9 +60,9 @@ inline bool BuildArchive(const QString& path, int samples, int files, double& fi
                                      "'000000000000', '000000000000')",
                                      -1, &row, nullptr),
                   "row");
-    const int perFile = samples / files;
+    const int perFile = files > 0 ? samples / files : 0;
     char text[6][DECIMAL_TEXT_MAX];
-    for (int f = 0; ok && f < files; ++f) {
+    for (int f = 0; ok && samples > 0 && f < files; ++f) {
         const int first = f * perFile;
         const int count = f == files - 1 ? samples - first : perFile;
         const QByteArray name = QStringLiteral("F%1.ZTD").arg(f).toUtf8();
@@ -96,6 +99,20 @@ inline bool BuildArchive(const QString& path, int samples, int files, double& fi
     ok = ok && Check(db, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), "commit");
     sqlite3_close(db);
     return ok;
+}
+
+// The live archive of the program folder made afresh from its template,
+// with the samples of BuildArchive; false, with the reason shown, when it
+// cannot be made.
+inline bool FreshArchive(int samples, int files, double& firstDay)
+{
+    QFile::remove(LiveDatabasePath());
+    QString why;
+    if (!InstallArchiveDatabases(TemplateDatabasePath(), LiveDatabasePath(), &why)) {
+        std::fprintf(stderr, "cannot make the archive: %s\n", qPrintable(why));
+        return false;
+    }
+    return BuildArchive(LiveDatabasePath(), samples, files, firstDay);
 }
 
 // A log data file of `records` records, one a second from 2024-01-01: six

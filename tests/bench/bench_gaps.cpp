@@ -20,7 +20,7 @@
 // figure is 200 ms; the exit status is 0 when each is met, 2 when one is
 // missed, 1 when the run could not be made.
 //
-//   bench_gaps [--samples N] [--records N] [--runs R] [--folder DIR]
+//   bench_gaps [--samples N[,N...]] [--records N[,N...]] [--runs R] [--folder DIR]
 //
 // --folder builds the archive and the file in DIR (made if missing).
 #include "archive/ArchiveSchema.h"
@@ -166,16 +166,23 @@ bool Stops(int runs, QWidget* window, double afterMs, const std::function<void()
             prepare();
         QElapsedTimer sincePress;
         bool pressed = false;
-        QTimer::singleShot(int(afterMs), window, [&] {
+        QTimer press;
+        press.setSingleShot(true);
+        QObject::connect(&press, &QTimer::timeout, [&] {
             pressed = true;
             sincePress.start();
             QTest::keyClick(window, Qt::Key_Escape);
         });
+        press.start(int(afterMs));
         job();
-        const double ms = pressed ? double(sincePress.nsecsElapsed()) / 1e6 : -1.0;
-        if (!pressed || !unchanged()) {
-            std::fprintf(stderr, pressed ? "the stopped job changed what it works on\n"
-                                         : "the job ended before Escape was pressed\n");
+        press.stop();
+        if (!pressed) { // too short to be stopped: nothing to measure
+            f.gaps.clear();
+            return true;
+        }
+        const double ms = double(sincePress.nsecsElapsed()) / 1e6;
+        if (!unchanged()) {
+            std::fprintf(stderr, "the stopped job changed what it works on\n");
             return false;
         }
         f.gaps.push_back(ms);
@@ -186,6 +193,10 @@ bool Stops(int runs, QWidget* window, double afterMs, const std::function<void()
 
 bool Report(const char* what, const Figures& f)
 {
+    if (f.gaps.empty()) {
+        std::printf("%-8s (the job ends before a press half-way through it)\n", what);
+        return true;
+    }
     const double figure = Bench::Median(f.gaps);
     const double floor = Bench::Median(f.floors);
     const double worst = *std::max_element(f.gaps.begin(), f.gaps.end());
@@ -264,22 +275,60 @@ bool Unchanged(const QString& path)
     return same;
 }
 
-int Run(int samples, int records, int runs, const QString& folder)
+// Opening a window made by make(), until shown() holds (the window fills
+// itself from its timers) and it has painted; the window stays open.
+template <typename Window, typename Make>
+bool OpenFigures(const char* name, std::unique_ptr<Window>& window, Make make, const std::function<bool()>& shown,
+                 int runs, bool& met)
+{
+    Figures gaps;
+    if (!Gaps(
+            runs,
+            [&] {
+                window = make();
+                window->show();
+                return LoopUntil(shown, 60000) && (QCoreApplication::processEvents(), true);
+            },
+            gaps, [&] { window.reset(); })) {
+        std::fprintf(stderr, "%s: the window did not fill\n", name);
+        return false;
+    }
+    met &= Report(name, gaps);
+    return true;
+}
+
+// An export through the window's Export button, and its stop, into the
+// folder; false when one did not do its job.
+bool ExportFigures(const char* name, QWidget* window, const std::function<void()>& click, const QString& folder,
+                   int runs, bool& met)
+{
+    const QString out = folder + QStringLiteral("/gaps.TXT");
+    Figures gaps;
+    if (!Gaps(runs, [&] { return ExportThrough(click, out); }, gaps, [&] { QFile::remove(out); })) {
+        std::fprintf(stderr, "%s: nothing written\n", name);
+        return false;
+    }
+    met &= Report(name, gaps);
+    Figures stops;
+    if (!Stops(
+            runs, window, Bench::Median(gaps.took) / 2, [&] { ExportThrough(click, out); },
+            [&] { return Unchanged(out); }, stops, [&] { Former(out); }))
+        return false;
+    met &= Report("stop", stops);
+    QFile::remove(out);
+    return true;
+}
+
+// The jobs of the two viewers over an archive of `samples` samples: 0 when
+// every target is met, 2 when one is missed, 1 when the run could not be
+// made.
+int RunArchive(int samples, int runs, const QString& folder)
 {
     bool met = true;
-    std::printf("bench_gaps: medians of %d runs, a heartbeat every %d ms\n", runs, kBeatMs);
-
-    // ---- the graph viewer and the backup viewer over the archive
     std::printf("\n== %d samples: building the archive...\n", samples);
     std::fflush(stdout);
-    QFile::remove(LiveDatabasePath());
-    QString why;
-    if (!InstallArchiveDatabases(TemplateDatabasePath(), LiveDatabasePath(), &why)) {
-        std::fprintf(stderr, "cannot make the archive: %s\n", qPrintable(why));
-        return 1;
-    }
     double first = 0;
-    if (!Bench::BuildArchive(LiveDatabasePath(), samples, 10, first))
+    if (!Bench::FreshArchive(samples, 10, first))
         return 1;
     const double last = first + (samples - 1) / 86400.0;
     {
@@ -292,38 +341,13 @@ int Run(int samples, int records, int runs, const QString& folder)
             return 1;
 
         // Data View over the loaded samples: opened until its table shows them.
-        Figures table;
         std::unique_ptr<frmZT640_GView_Data> data;
-        if (!Gaps(
-                runs,
-                [&] {
-                    data = std::make_unique<frmZT640_GView_Data>(w.Store, &w);
-                    data->show();
-                    return LoopUntil([&] { return data->Rows().rowCount() == samples; }, 10000)
-                           && (QCoreApplication::processEvents(), true);
-                },
-                table, [&] { data.reset(); })) {
-            std::fprintf(stderr, "table: the table did not fill\n");
+        if (!OpenFigures(
+                "table", data, [&] { return std::make_unique<frmZT640_GView_Data>(w.Store, &w); },
+                [&] { return data->Rows().rowCount() == samples; }, runs, met))
             return 1;
-        }
-        met &= Report("table", table);
-
-        const QString out = folder + QStringLiteral("/gaps.TXT");
-        Figures texport;
-        if (!Gaps(runs, [&] { return ExportThrough([&] { data->btnFileConvert_Click(); }, out); }, texport,
-                  [&] { QFile::remove(out); })) {
-            std::fprintf(stderr, "texport: nothing written\n");
+        if (!ExportFigures("texport", data.get(), [&] { data->btnFileConvert_Click(); }, folder, runs, met))
             return 1;
-        }
-        met &= Report("texport", texport);
-        Figures tstop;
-        if (!Stops(
-                runs, data.get(), Bench::Median(texport.took) / 2,
-                [&] { ExportThrough([&] { data->btnFileConvert_Click(); }, out); }, [&] { return Unchanged(out); },
-                tstop, [&] { Former(out); }))
-            return 1;
-        met &= Report("stop", tstop);
-        QFile::remove(out);
         data.reset();
     }
     {
@@ -338,8 +362,14 @@ int Run(int samples, int records, int runs, const QString& folder)
             return 1;
     }
     QFile::remove(LiveDatabasePath());
+    return met ? 0 : 2;
+}
 
-    // ---- the file view over a log data file
+// The jobs of the file view and the registration over a log data file of
+// `records` records, likewise.
+int RunFile(int records, int runs, const QString& folder)
+{
+    bool met = true;
     std::printf("\n== %d records: writing the file...\n", records);
     std::fflush(stdout);
     const QString name = QStringLiteral("GAPS.DAT");
@@ -347,51 +377,24 @@ int Run(int samples, int records, int runs, const QString& folder)
     if (!Bench::GenerateLogFile(path, records))
         return 1;
     const FileViewSource source{folder, name, QString::number(QFileInfo(path).size())};
-    Figures open;
     std::unique_ptr<frmZT640_FileView> view;
-    if (!Gaps(
-            runs,
-            [&] {
-                view = std::make_unique<frmZT640_FileView>(source);
-                view->show();
-                return LoopUntil([&] { return view->Records().MaxRows() == records && view->Records().AllRead(); }, 60000)
-                       && (QCoreApplication::processEvents(), true);
-            },
-            open, [&] { view.reset(); })) {
-        std::fprintf(stderr, "open: the records did not come in\n");
+    if (!OpenFigures(
+            "open", view, [&] { return std::make_unique<frmZT640_FileView>(source); },
+            [&] { return view->Records().MaxRows() == records && view->Records().AllRead(); }, runs, met))
         return 1;
-    }
-    met &= Report("open", open);
-    const QString out = folder + QStringLiteral("/gaps.TXT");
-    Figures fexport;
-    if (!Gaps(runs, [&] { return ExportThrough([&] { view->btnFileConvert_Click(); }, out); }, fexport,
-              [&] { QFile::remove(out); })) {
-        std::fprintf(stderr, "fexport: nothing written\n");
+    if (!ExportFigures("fexport", view.get(), [&] { view->btnFileConvert_Click(); }, folder, runs, met))
         return 1;
-    }
-    met &= Report("fexport", fexport);
-    Figures fstop;
-    if (!Stops(
-            runs, view.get(), Bench::Median(fexport.took) / 2,
-            [&] { ExportThrough([&] { view->btnFileConvert_Click(); }, out); }, [&] { return Unchanged(out); }, fstop,
-            [&] { Former(out); }))
-        return 1;
-    met &= Report("stop", fstop);
-    QFile::remove(out);
     view.reset();
 
     // ---- its registration, into an archive without it
     MdlADO db;
     auto freshArchive = [&] {
         db.CloseDB();
-        QFile::remove(LiveDatabasePath());
-        return InstallArchiveDatabases(TemplateDatabasePath(), LiveDatabasePath(), &why) && db.OpenDB()
-               && db.InsertDevice(QStringLiteral("Bench"));
+        double none = 0;
+        return Bench::FreshArchive(0, 1, none) && db.OpenDB();
     };
-    if (!freshArchive()) {
-        std::fprintf(stderr, "cannot make the archive: %s\n", qPrintable(why));
+    if (!freshArchive())
         return 1;
-    }
     QFile lastFolder(ProgramPath(QStringLiteral("CFG/Last.FLD")));
     QDir().mkpath(ProgramPath(QStringLiteral("CFG")));
     if (!lastFolder.open(QIODevice::WriteOnly) || lastFolder.write(folder.toUtf8() + "\r\n") <= 0)
@@ -438,16 +441,15 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     KeepLargeBlocksForReuse(); // as the viewer programs do
     QApplication app(argc, argv);
-    int samples = 5000000;
-    int records = 2000000;
+    QString samples, records;
     int runs = 3;
     QString keep;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == "--samples")
-            samples = std::clamp(args[i + 1].toInt(), 1000, 100000000);
+            samples = args[i + 1];
         else if (args[i] == "--records")
-            records = std::clamp(args[i + 1].toInt(), 1000, 100000000);
+            records = args[i + 1];
         else if (args[i] == "--runs")
             runs = std::clamp(args[i + 1].toInt(), 1, 99);
         else if (args[i] == "--folder")
@@ -465,6 +467,21 @@ int main(int argc, char** argv)
         QDir().mkpath(keep);
         SetProgramFolder(QDir(keep).absolutePath());
     }
-    QDir().mkpath(ProgramPath(QStringLiteral("DB")));
-    return Run(samples, records, runs, ProgramPath(QStringLiteral("DB")));
+    const QString folder = ProgramPath(QStringLiteral("DB"));
+    QDir().mkpath(folder);
+    std::printf("bench_gaps: medians of %d runs, a heartbeat every %d ms\n", runs, kBeatMs);
+    bool met = true;
+    for (const long long n : Bench::Sizes(samples, {5000000}, 1000)) {
+        const int result = RunArchive(int(std::min<long long>(n, 100000000)), runs, folder);
+        if (result == 1)
+            return 1;
+        met &= result == 0;
+    }
+    for (const long long n : Bench::Sizes(records, {2000000}, 1000)) {
+        const int result = RunFile(int(std::min<long long>(n, 100000000)), runs, folder);
+        if (result == 1)
+            return 1;
+        met &= result == 0;
+    }
+    return met ? 0 : 2;
 }

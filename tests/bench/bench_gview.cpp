@@ -259,14 +259,8 @@ int RunSize(int samples, int files)
 {
     std::printf("\n== %d samples in %d files: building the archive...\n", samples, files);
     std::fflush(stdout);
-    QFile::remove(LiveDatabasePath());
-    QString why;
-    if (!InstallArchiveDatabases(TemplateDatabasePath(), LiveDatabasePath(), &why)) {
-        std::fprintf(stderr, "cannot make the archive: %s\n", qPrintable(why));
-        return 1;
-    }
     double firstDay = 0;
-    if (!Bench::BuildArchive(LiveDatabasePath(), samples, files, firstDay))
+    if (!Bench::FreshArchive(samples, files, firstDay))
         return 1;
     const double lastDay = firstDay + (samples - 1) / 86400.0;
     const qint64 device = 1;
