@@ -123,8 +123,11 @@ bool RunInBackground(const WorkView& view, const std::function<void(WorkControl&
         w->setEnabled(false);
     }
     StopOnEscapeOrClose guard(view.window, control);
-    qApp->installEventFilter(&guard);
-    QApplication::setOverrideCursor(Qt::BusyCursor);
+    QCoreApplication::instance()->installEventFilter(&guard);
+    // The pointer tells that work goes on while the window still answers.
+    const bool pointer = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+    if (pointer)
+        QApplication::setOverrideCursor(Qt::BusyCursor);
     auto* panel = view.window ? new WorkPanel(view.window, control) : nullptr;
     QTimer tick;
     tick.setInterval(kPanelTickMs);
@@ -155,8 +158,9 @@ bool RunInBackground(const WorkView& view, const std::function<void(WorkControl&
 
     tick.stop();
     delete panel;
-    QApplication::restoreOverrideCursor();
-    qApp->removeEventFilter(&guard);
+    if (pointer)
+        QApplication::restoreOverrideCursor();
+    QCoreApplication::instance()->removeEventFilter(&guard);
     for (auto& [w, enabled] : kept)
         if (w)
             w->setEnabled(enabled);
