@@ -86,14 +86,16 @@ ShellLaunchRecorder::~ShellLaunchRecorder()
     SetOpenWithHandler(std::move(previousOpenWith_));
 }
 
-StopWorkOnceStarted::StopWorkOnceStarted(QWidget* window, How how)
+StopWorkOnceStarted::StopWorkOnceStarted(QWidget* window, How how, std::function<void()> meanwhile)
     : timer_(new QTimer)
 {
-    QObject::connect(timer_, &QTimer::timeout, [this, window, how] {
+    QObject::connect(timer_, &QTimer::timeout, [this, window, how, meanwhile] {
         auto* panel = window->findChild<QWidget*>(QStringLiteral("WorkPanel"));
         if (!panel)
             return;
         timer_->stop();
+        if (meanwhile)
+            meanwhile();
         pressed_ = true;
         if (how == Escape)
             QTest::keyClick(window, Qt::Key_Escape);

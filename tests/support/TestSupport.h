@@ -78,11 +78,11 @@ private:
 
 // Stops the next background work of a window (RunInBackground) as soon as
 // it has started, once: by Escape in the window, or by its panel's Cancel
-// button.
+// button. meanwhile, when given, runs first, while the work goes on.
 class StopWorkOnceStarted {
 public:
     enum How { Escape, Cancel };
-    StopWorkOnceStarted(QWidget* window, How how);
+    StopWorkOnceStarted(QWidget* window, How how, std::function<void()> meanwhile = {});
     ~StopWorkOnceStarted();
     bool pressed() const { return pressed_; }
 

@@ -586,11 +586,22 @@ TEST_F(Loaded, ALoadStoppedByEscapeOrCancelLeavesTheWindowAsItWasAndALoadToItsEn
         w.SetRange(QStringLiteral("2010-06-15 09:00:00"), QStringLiteral("2010-06-15 13:00:00"));
         const WindowState before(w);
 
+        // Meanwhile only Quit and Help take input; the chart keeps what it showed.
+        std::vector<QString> enabled;
+        bool sameStore = false;
         {
-            StopWorkOnceStarted stop(w.w.get(), how);
+            StopWorkOnceStarted stop(w.w.get(), how, [&] {
+                for (QWidget* c : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                    if (c->isEnabled() && !c->objectName().isEmpty() && c->objectName() != QStringLiteral("WorkPanel"))
+                        enabled.push_back(c->objectName());
+                sameStore = w->Store.SampleTime == before.store[0];
+            });
             w->btnLoad_Click();
             ASSERT_TRUE(stop.pressed());
         }
+        std::sort(enabled.begin(), enabled.end());
+        EXPECT_EQ(enabled, (std::vector<QString>{QStringLiteral("btnExit"), QStringLiteral("btnHelp")}));
+        EXPECT_TRUE(sameStore);
         EXPECT_TRUE(WindowState(w) == before);
         EXPECT_TRUE(w.Messages().empty());
 
