@@ -3,23 +3,23 @@
 #include "archive/frmZT640_GRegMC.h"
 #include "bview/frmZT640_BView_DBOpen.h"
 #include "platform/MessageBox.h"
-#include "viewer/frmZT640_GView.h"
+#include "viewer/GraphViewerState.h"
 
-bool BackupViewerMode::OpenDatabaseAtStart(frmZT640_GView& window)
+bool BackupViewerMode::OpenDatabaseAtStart(GraphViewerState& state, QWidget* /*parent*/)
 {
     // No database until the user chooses one; the program runs without.
     if (!db_)
-        db_ = std::make_unique<MdlADO_BView>(window.Db());
+        db_ = std::make_unique<MdlADO_BView>(state.Db());
     return true;
 }
 
-void BackupViewerMode::DeviceButton(frmZT640_GView& window)
+void BackupViewerMode::DeviceButton(GraphViewerState& state, const GraphWindowHooks& window)
 {
     if (!db_ || !db_->DBConnected()) {
-        MsgBox(QStringLiteral("Select DB."), MsgBoxStyle::OkOnly, ProgramTitle(), &window);
+        MsgBox(QStringLiteral("Select DB."), MsgBoxStyle::OkOnly, ProgramTitle(), window.parent);
         return;
     }
-    GraphWindowMode::DeviceButton(window);
+    GraphWindowMode::DeviceButton(state, window);
 }
 
 DevicePickerMode BackupViewerMode::PickerMode() const
@@ -27,25 +27,25 @@ DevicePickerMode BackupViewerMode::PickerMode() const
     return DevicePickerMode::SelectOnly; // "Device Select": no new, rename or delete
 }
 
-bool BackupViewerMode::RangeRefreshAllowed(frmZT640_GView& /*window*/)
+bool BackupViewerMode::RangeRefreshAllowed(GraphViewerState& /*state*/)
 {
     return db_ && db_->DBConnected();
 }
 
-void BackupViewerMode::SideButton(frmZT640_GView& window)
+void BackupViewerMode::SideButton(GraphViewerState& /*state*/, const GraphWindowHooks& window)
 {
     btnSelectDB_Click(window);
 }
 
-void BackupViewerMode::btnSelectDB_Click(frmZT640_GView& window)
+void BackupViewerMode::btnSelectDB_Click(const GraphWindowHooks& window)
 {
     if (!db_)
         return;
-    frmZT640_BView_DBOpen chooser(*db_, ProgramTitle(), &window);
+    frmZT640_BView_DBOpen chooser(*db_, ProgramTitle(), window.parent);
     window.ShowModal(chooser);
 }
 
-void BackupViewerMode::CloseDatabase(frmZT640_GView& /*window*/)
+void BackupViewerMode::CloseDatabase(GraphViewerState& /*state*/)
 {
     if (db_)
         db_->CloseDB();

@@ -20,17 +20,17 @@ public:
     bool RemembersDevice() const override { return false; }
     DevicePickerMode PickerMode() const override;
 
-    bool OpenDatabaseAtStart(frmZT640_GView& window) override;
-    void DeviceButton(frmZT640_GView& window) override;
-    bool RangeRefreshAllowed(frmZT640_GView& window) override;
-    void SideButton(frmZT640_GView& window) override;
-    void CloseDatabase(frmZT640_GView& window) override;
+    bool OpenDatabaseAtStart(GraphViewerState& state, QWidget* parent) override;
+    void DeviceButton(GraphViewerState& state, const GraphWindowHooks& window) override;
+    bool RangeRefreshAllowed(GraphViewerState& state) override;
+    void SideButton(GraphViewerState& state, const GraphWindowHooks& window) override;
+    void CloseDatabase(GraphViewerState& state) override;
 
     // "&Select DB" (the button beside Quit): the chooser, modal. Nothing of
     // the window is refreshed when it closes.
-    void btnSelectDB_Click(frmZT640_GView& window);
+    void btnSelectDB_Click(const GraphWindowHooks& window);
 
-    // The program's database module, bound to the window's connection at
+    // The program's database module, bound to the state's connection at
     // start-up; null before.
     MdlADO_BView* Db() { return db_.get(); }
 

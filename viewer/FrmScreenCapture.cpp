@@ -3,7 +3,7 @@
 #include "platform/MessageBox.h"
 #include "viewer/CaptureScreen.h"
 #include "viewer/ChartGeometry.h"
-#include "viewer/frmZT640_GView.h"
+#include "viewer/ChartPanel.h"
 
 #include <QLabel>
 #include <QPixmap>
@@ -11,9 +11,9 @@
 using Chart::PixelRect;
 using Chart::Pixels;
 
-FrmScreenCapture::FrmScreenCapture(frmZT640_GView& graph, QWidget* parent)
-    : QDialog(parent ? parent : &graph)
-    , graph_(graph)
+FrmScreenCapture::FrmScreenCapture(const ChartPanel& chart, QWidget* parent)
+    : QDialog(parent)
+    , chart_(chart)
 {
     setObjectName(QStringLiteral("FrmScreenCapture"));
     setWindowTitle(QStringLiteral("화면프린트"));
@@ -45,7 +45,7 @@ void FrmScreenCapture::Form_Load()
 void FrmScreenCapture::Timer1_Timer()
 {
     Timer1.stop();
-    picture_ = CaptureScreenToClipboard(*graph_.Picture1);
+    picture_ = CaptureScreenToClipboard(chart_);
     // Shown whole, scaled into the window's picture box.
     Picture1->setPixmap(QPixmap::fromImage(picture_).scaled(Picture1->size(), Qt::KeepAspectRatio,
                                                              Qt::SmoothTransformation));

@@ -4,16 +4,16 @@
 #include <QTimer>
 
 class QLabel;
-class frmZT640_GView;
+class ChartPanel;
 
 // The "Graph Save" window: 100 ms after it opens it takes the chart's
-// picture from the graph window, 50 ms later it asks where to save it and
+// picture (the graph window's chart panel), 50 ms later it asks where to save it and
 // writes it as a BMP file; then it closes itself. Cancel in the save dialog
 // closes it without a file.
 class FrmScreenCapture : public QDialog {
     Q_OBJECT
 public:
-    explicit FrmScreenCapture(frmZT640_GView& graph, QWidget* parent = nullptr);
+    FrmScreenCapture(const ChartPanel& chart, QWidget* parent);
 
     QLabel* Picture1 = nullptr;
     QTimer Timer1;
@@ -30,6 +30,6 @@ public:
 private:
     void Form_Load();
 
-    frmZT640_GView& graph_;
+    const ChartPanel& chart_;
     QImage picture_;
 };

@@ -4,28 +4,28 @@
 #include "archive/frmZT640_GRegFile.h"
 #include "archive/frmZT640_GRegMC.h"
 #include "platform/MessageBox.h"
-#include "viewer/frmZT640_GView.h"
+#include "viewer/GraphViewerState.h"
 
-bool GraphWindowMode::OpenDatabaseAtStart(frmZT640_GView& window)
+bool GraphWindowMode::OpenDatabaseAtStart(GraphViewerState& state, QWidget* parent)
 {
-    if (window.Db().OpenDB())
+    if (state.Db().OpenDB())
         return true;
-    MsgBox(QStringLiteral("DB Connection fail."), MsgBoxStyle::OkOnly, ProgramTitle(), &window);
+    MsgBox(QStringLiteral("DB Connection fail."), MsgBoxStyle::OkOnly, ProgramTitle(), parent);
     return false;
 }
 
-void GraphWindowMode::LoadRememberedDevice(frmZT640_GView& window)
+void GraphWindowMode::LoadRememberedDevice(GraphViewerState& state)
 {
     const std::optional<SelectedDevice> kept = LoadSelectMC();
     if (!kept)
         return;
-    window.sprdMCGrid->SetText(1, 1, kept->MC_Name);
-    window.sprdMCGrid->SetText(1, 3, kept->MC_ID);
+    state.SelectedMC_Name = kept->MC_Name;
+    state.SelectedMC_ID = kept->MC_ID;
 }
 
-void GraphWindowMode::RememberDevice(frmZT640_GView& window)
+void GraphWindowMode::RememberDevice(const GraphViewerState& state, QWidget* parent)
 {
-    SaveSelectMC(SelectedDevice{window.sprdMCGrid->Text(1, 1), window.sprdMCGrid->Text(1, 3)}, &window);
+    SaveSelectMC(SelectedDevice{state.SelectedMC_Name, state.SelectedMC_ID}, parent);
 }
 
 DevicePickerMode GraphWindowMode::PickerMode() const
@@ -33,30 +33,32 @@ DevicePickerMode GraphWindowMode::PickerMode() const
     return DevicePickerMode::Register;
 }
 
-void GraphWindowMode::DeviceButton(frmZT640_GView& window)
+void GraphWindowMode::DeviceButton(GraphViewerState& state, const GraphWindowHooks& window)
 {
-    window.CallerFormName = WindowName();
+    state.CallerFormName = WindowName();
     DevicePickerCaller caller;
-    caller.CallerFormName = window.CallerFormName;
+    caller.CallerFormName = state.CallerFormName;
     caller.Mode = PickerMode();
-    caller.HandBack = [&window](const QString& mcId, const QString& mcName) { window.DeviceChosen(mcName, mcId); };
-    frmZT640_GRegMC picker(window.Db(), caller, &window);
+    caller.HandBack = [chosen = window.DeviceChosen](const QString& mcId, const QString& mcName) {
+        chosen(mcName, mcId);
+    };
+    frmZT640_GRegMC picker(state.Db(), caller, window.parent);
     window.ShowModal(picker);
 }
 
-bool GraphWindowMode::RangeRefreshAllowed(frmZT640_GView& /*window*/)
+bool GraphWindowMode::RangeRefreshAllowed(GraphViewerState& /*state*/)
 {
     return true;
 }
 
-void GraphWindowMode::SideButton(frmZT640_GView& window)
+void GraphWindowMode::SideButton(GraphViewerState& state, const GraphWindowHooks& window)
 {
-    frmZT640_GRegFile registration(window.Db(), &window);
+    frmZT640_GRegFile registration(state.Db(), window.parent);
     registration.ShowModal = window.ShowModal;
     window.ShowModal(registration);
 }
 
-void GraphWindowMode::CloseDatabase(frmZT640_GView& window)
+void GraphWindowMode::CloseDatabase(GraphViewerState& state)
 {
-    window.Db().CloseDB();
+    state.Db().CloseDB();
 }

@@ -1,17 +1,19 @@
 #pragma once
+#include "viewer/GraphViewerState.h"
+
 #include <QString>
 
-class frmZT640_GView;
 enum class DevicePickerMode;
 
 // What sets the graph viewer's window apart from the backup viewer's, which
 // is the same window: the caption and name, the button beside Quit (file
 // registration or the choice of a database), the help file, whether the
 // device choice is kept in CFG/SelectMC.CFG, how the database is opened and
-// what guards the device cell and the range refresh.
+// what guards the device cell and the range refresh. It works on the
+// viewer's state; where it shows a window it does so through the hooks.
 //
 // This class is the graph viewer's own behaviour; the backup viewer derives
-// from it and overrides what its Parts change.
+// from it and overrides what sets it apart.
 class GraphWindowMode {
 public:
     virtual ~GraphWindowMode() = default;
@@ -29,24 +31,24 @@ public:
     // The device choice is read from and written to CFG/SelectMC.CFG.
     virtual bool RemembersDevice() const { return true; }
 
-    // The device kept from the last run into the device cell; keeping a
-    // newly chosen one.
-    virtual void LoadRememberedDevice(frmZT640_GView& window);
-    virtual void RememberDevice(frmZT640_GView& window);
+    // The device kept from the last run into the state's device (name and
+    // id); keeping the state's device.
+    virtual void LoadRememberedDevice(GraphViewerState& state);
+    virtual void RememberDevice(const GraphViewerState& state, QWidget* parent);
 
     // How the device cell's picker opens: with the registry's editing or
     // for selecting only.
     virtual DevicePickerMode PickerMode() const;
 
     // Start-up's first step. False ends the program before the window is
-    // shown (the message has been given).
-    virtual bool OpenDatabaseAtStart(frmZT640_GView& window);
+    // shown (the message has been given over parent).
+    virtual bool OpenDatabaseAtStart(GraphViewerState& state, QWidget* parent);
     // The device cell's button: opens the device picker, or says why not.
-    virtual void DeviceButton(frmZT640_GView& window);
+    virtual void DeviceButton(GraphViewerState& state, const GraphWindowHooks& window);
     // The range refresh runs only when this holds (silently otherwise).
-    virtual bool RangeRefreshAllowed(frmZT640_GView& window);
+    virtual bool RangeRefreshAllowed(GraphViewerState& state);
     // The button beside Quit.
-    virtual void SideButton(frmZT640_GView& window);
+    virtual void SideButton(GraphViewerState& state, const GraphWindowHooks& window);
     // Closing the window: closes the database.
-    virtual void CloseDatabase(frmZT640_GView& window);
+    virtual void CloseDatabase(GraphViewerState& state);
 };

@@ -1,9 +1,9 @@
 #include "viewer/PrintHandOff.h"
 
 #include "viewer/CaptureScreen.h"
+#include "viewer/ChartPanel.h"
 #include "viewer/FrmPrintPreview.h"
 #include "viewer/PrintCodes.h"
-#include "viewer/frmZT640_GView.h"
 
 PrintSheet* PrintSpread = nullptr;
 QString PrintScreenName;
@@ -20,14 +20,15 @@ QString HandOffHeaderText(const QDateTime& printTime, const QString& deviceName,
            + QStringLiteral("/n");
 }
 
-void PrintHandOff(frmZT640_GView& window, PrintSheet& sheet, const QDateTime& now)
+void PrintHandOff(const GraphViewerState& state, const ChartPanel& chart, PrintSheet& sheet,
+                  const GraphWindowHooks& window, const QDateTime& now)
 {
     // The picture goes straight into the cell: no clipboard round trip and
     // no wait for it.
-    sheet.Picture = CaptureScreenToClipboard(*window.Picture1);
-    PrintHeaderText = HandOffHeaderText(now, window.DeviceName(), window.Picture1->XLabel[0], window.RangeEndText);
+    sheet.Picture = CaptureScreenToClipboard(chart);
+    PrintHeaderText = HandOffHeaderText(now, state.SelectedMC_Name, state.RangeStartText, state.RangeEndText);
     PrintSpread = &sheet;
-    PrintScreenName = window.windowTitle();
-    FrmPrintPreview preview(&window);
+    PrintScreenName = window.parent ? window.parent->windowTitle() : QString();
+    FrmPrintPreview preview(window.parent);
     window.ShowModal(preview);
 }

@@ -1,10 +1,11 @@
 #pragma once
+#include "viewer/GraphViewerState.h"
 #include "viewer/PrintSheet.h"
 
 #include <QDateTime>
 #include <QString>
 
-class frmZT640_GView;
+class ChartPanel;
 
 // What the graph window hands to the print preview (one of each for the
 // program): the sheet to preview and print, the caller's caption, which
@@ -22,6 +23,8 @@ QString HandOffHeaderText(const QDateTime& printTime, const QString& deviceName,
                           const QString& rangeEnd);
 
 // "&Print" of the graph window: the chart's picture into the sheet's one
-// cell, the hand-off variables set, and the preview shown modally through
-// the window's ShowModal.
-void PrintHandOff(frmZT640_GView& window, PrintSheet& sheet, const QDateTime& now = QDateTime::currentDateTime());
+// cell, the hand-off variables set (the device and the shown range from the
+// state, the caption of the window), and the preview shown modally over the
+// window through its ShowModal.
+void PrintHandOff(const GraphViewerState& state, const ChartPanel& chart, PrintSheet& sheet,
+                  const GraphWindowHooks& window, const QDateTime& now = QDateTime::currentDateTime());

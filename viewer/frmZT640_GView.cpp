@@ -118,7 +118,7 @@ frmZT640_GView::frmZT640_GView(std::unique_ptr<GraphWindowMode> mode, QWidget* p
 {
     setObjectName(mode_->WindowName());
     setWindowTitle(mode_->Caption());
-    db_.ReportParent = this;
+    state_.Db().ReportParent = this;
 
     ShowModal = [](QDialog& dialog) { dialog.exec(); };
     ChooseColour = [this](OleColor start) -> std::optional<OleColor> {
@@ -128,22 +128,24 @@ frmZT640_GView::frmZT640_GView(std::unique_ptr<GraphWindowMode> mode, QWidget* p
         return FromQColor(c);
     };
     OpenDataView = [this] {
-        frmZT640_GView_Data table(Store, this);
+        frmZT640_GView_Data table(state_.Store, this);
         ShowModal(table);
     };
     OpenGraphSave = [this] {
-        FrmScreenCapture capture(*this);
+        FrmScreenCapture capture(*Picture1, this);
         ShowModal(capture);
     };
     // The hidden sheet the chart is printed from lives as long as the window.
-    OpenPrint = [this, sheet = std::make_shared<PrintSheet>()] { PrintHandOff(*this, *sheet); };
+    OpenPrint = [this, sheet = std::make_shared<PrintSheet>()] { PrintHandOff(state_, *Picture1, *sheet, Hooks()); };
 
     // Every statement of the window's connection (its own, and those of the
     // windows it opens) lets the window paint and close while it runs.
     statementClock_.start();
-    db_.Connection().SetProgressHandler([this] { return statementProgress(); });
+    state_.Db().Connection().SetProgressHandler([this] { return statementProgress(); });
 
     build();
+    // The time labels' placeholders are the shown start until a range is.
+    state_.RangeStartText = Picture1->XLabel[0];
     Form_Load();
 }
 
@@ -301,24 +303,21 @@ void frmZT640_GView::build()
 
 void frmZT640_GView::Form_Load()
 {
-    if (!mode_->OpenDatabaseAtStart(*this)) {
+    if (!mode_->OpenDatabaseAtStart(state_, this)) {
         startFailed_ = true;
         return;
     }
-    for (int n = 0; n < kViewerChannels; ++n) {
-        ChannelEnabled[size_t(n)] = true;
-        ScaleVisible[size_t(n)] = true;
-    }
+    for (int n = 1; n <= kViewerChannels; ++n)
+        state_.ShowChannel(n, true);
     if (mode_->RemembersDevice()) {
-        mode_->LoadRememberedDevice(*this);
-        const QString id = sprdMCGrid->Text(1, 3);
-        if (!id.isEmpty())
-            SelectedMC_ID = id;
+        mode_->LoadRememberedDevice(state_);
+        sprdMCGrid->SetText(1, 1, state_.SelectedMC_Name);
+        sprdMCGrid->SetText(1, 3, state_.SelectedMC_ID);
     }
     LoadChartColors();
     // The time labels read 0 to 10 from the panel's start until a device's
     // range is shown.
-    if (!SelectedMC_ID.isEmpty())
+    if (!state_.SelectedMC_ID.isEmpty())
         tmrRefreshRange.start();
     for (int n = 1; n <= kViewerChannels; ++n)
         UpdateChannelAxisLabels(n); // each arranges the axes
@@ -330,7 +329,7 @@ void frmZT640_GView::Form_Unload()
         return;
     unloaded_ = true;
     tmrRefreshRange.stop();
-    mode_->CloseDatabase(*this);
+    mode_->CloseDatabase(state_);
 }
 
 void frmZT640_GView::closeEvent(QCloseEvent* event)
@@ -388,7 +387,7 @@ void frmZT640_GView::sprdMC_ButtonClicked(int col, int /*row*/)
 {
     if (col != 2)
         return;
-    mode_->DeviceButton(*this);
+    mode_->DeviceButton(state_, Hooks());
 }
 
 void frmZT640_GView::DeviceChosen(const QString& name, const QString& mcId)
@@ -396,21 +395,22 @@ void frmZT640_GView::DeviceChosen(const QString& name, const QString& mcId)
     clearLoadedView();
     sprdMCGrid->SetText(1, 3, mcId);
     sprdMCGrid->SetText(1, 1, name);
-    SelectedMC_ID = mcId;
+    state_.SelectedMC_ID = mcId;
+    state_.SelectedMC_Name = name;
     if (mode_->RemembersDevice())
-        mode_->RememberDevice(*this);
+        mode_->RememberDevice(state_, this);
     tmrRefreshRange.start();
 }
 
-QString frmZT640_GView::DeviceName() const
+GraphWindowHooks frmZT640_GView::Hooks()
 {
-    return sprdMCGrid->Text(1, 1);
+    return {this, ShowModal, [this](const QString& name, const QString& mcId) { DeviceChosen(name, mcId); }};
 }
 
 void frmZT640_GView::clearLoadedView()
 {
-    Store.Clear();
-    SamplesLoaded = false;
+    state_.Store.Clear();
+    state_.SamplesLoaded = false;
     hideReadOut();
     for (int r = 1; r <= kViewerChannels; ++r)
         sprdCHGrid->SetText(r, ChannelTable::ColPValue, QString());
@@ -427,16 +427,13 @@ void frmZT640_GView::tmrRefreshRange_Timer()
         tmrRefreshRange.start(); // the connection is busy: a little later
         return;
     }
-    if (!mode_->RangeRefreshAllowed(*this))
+    if (!mode_->RangeRefreshAllowed(state_))
         return;
     LoadDeviceTimeRange();
     if (LoadChannelTable(*sprdCHGrid)) {
         // The Enable boxes of the kept table decide which channels are drawn.
-        for (int n = 1; n <= kViewerChannels; ++n) {
-            const bool ticked = sprdCHGrid->Ticked(n);
-            ChannelEnabled[size_t(n - 1)] = ticked;
-            ScaleVisible[size_t(n - 1)] = ticked;
-        }
+        for (int n = 1; n <= kViewerChannels; ++n)
+            state_.ShowChannel(n, sprdCHGrid->Ticked(n));
         for (int n = 1; n <= kViewerChannels; ++n)
             UpdateChannelAxisLabels(n);
     } else {
@@ -446,9 +443,7 @@ void frmZT640_GView::tmrRefreshRange_Timer()
         return sprdDT_SEGrid->Text(row, RangeGrid::ColDate) + QLatin1Char(' ')
                + sprdDT_SEGrid->Text(row, RangeGrid::ColTime);
     };
-    Picture1->XLabel[0] = rowText(RangeGrid::RowStart);
-    RangeEndText = rowText(RangeGrid::RowEnd);
-    UpdateTimeAxisLabels();
+    showRange(rowText(RangeGrid::RowStart), rowText(RangeGrid::RowEnd));
     Picture1->Refresh();
 }
 
@@ -460,7 +455,7 @@ std::optional<double> frmZT640_GView::rangeBound(int row) const
 void frmZT640_GView::LoadDeviceTimeRange()
 {
     double first = 0, last = 0;
-    if (!QueryDeviceTimeRange(db_, SelectedMC_ID, first, last))
+    if (!QueryDeviceTimeRange(state_.Db(), state_.SelectedMC_ID, first, last))
         return;
     sprdDT_SEGrid->SetText(RangeGrid::RowStart, RangeGrid::ColDate, DayNumberDate(first));
     sprdDT_SEGrid->SetText(RangeGrid::RowStart, RangeGrid::ColTime, DayNumberTime(first));
@@ -473,7 +468,7 @@ void frmZT640_GView::LoadChannelInfoFromDB()
     const std::optional<double> start = rangeBound(RangeGrid::RowStart);
     const std::optional<double> end = rangeBound(RangeGrid::RowEnd);
     std::vector<ChannelInfoRow> rows;
-    QueryChannelInfo(db_, SelectedMC_ID, start.value_or(0.0), end.value_or(0.0), rows);
+    QueryChannelInfo(state_.Db(), state_.SelectedMC_ID, start.value_or(0.0), end.value_or(0.0), rows);
     for (const ChannelInfoRow& r : rows) {
         sprdCHGrid->SetText(r.CH_NO, ChannelTable::ColName, r.CH_Name);
         sprdCHGrid->SetText(r.CH_NO, ChannelTable::ColDP, r.DPos);
@@ -484,22 +479,10 @@ void frmZT640_GView::LoadChannelInfoFromDB()
     }
 }
 
-QString frmZT640_GView::QueryFirstSampleTime(double start, double end)
-{
-    const std::optional<double> t = QueryFirstTime(db_, SelectedMC_ID, start, end);
-    return t ? DayNumberText(*t) : QString();
-}
-
-QString frmZT640_GView::QueryLastSampleTime(double start, double end)
-{
-    const std::optional<double> t = QueryLastTime(db_, SelectedMC_ID, start, end);
-    return t ? DayNumberText(*t) : QString();
-}
-
 void frmZT640_GView::btnLoad_Click()
 {
     const QString title = mode_->ProgramTitle();
-    if (SelectedMC_ID.isEmpty()) {
+    if (state_.SelectedMC_ID.isEmpty()) {
         MsgBox(QStringLiteral("Select DEVICE."), MsgBoxStyle::OkOnly, title, this);
         return;
     }
@@ -521,8 +504,8 @@ void frmZT640_GView::btnLoad_Click()
     // What is shown from here on belongs to the device and range of the grid.
     btnPrint->setEnabled(true);
     btnCaptureGraph->setEnabled(true);
-    const QString first = QueryFirstSampleTime(*start, *end);
-    const QString last = QueryLastSampleTime(*start, *end);
+    const QString first = state_.QueryFirstSampleTime(*start, *end);
+    const QString last = state_.QueryLastSampleTime(*start, *end);
     auto snap = [this](int row, const QString& text) {
         const QString shown = sprdDT_SEGrid->Text(row, RangeGrid::ColDate) + QLatin1Char(' ')
                               + sprdDT_SEGrid->Text(row, RangeGrid::ColTime);
@@ -551,7 +534,7 @@ void frmZT640_GView::btnLoad_Click()
     }
     if (loaded == SampleLoad::Loaded)
         scaleFlatChannels();
-    setViewControls(Store.SampleCount() > 0);
+    setViewControls(state_.Store.SampleCount() > 0);
     DrawCurves();
 }
 
@@ -567,13 +550,13 @@ void frmZT640_GView::scaleFlatChannels()
             != LeadingNumber(sprdCHGrid->Text(n, ChannelTable::ColMax)))
             continue;
         const std::optional<std::pair<double, double>> scale =
-            ScaleOfSamples(Store.SampleValue(n), sprdCHGrid->DecimalPlaces(n));
+            ScaleOfSamples(state_.Store.SampleValue(n), sprdCHGrid->DecimalPlaces(n));
         if (!scale)
             continue; // no value: the cells stay
         writeScale(n, scale->first, scale->second);
         // The loaded level shows this scale; zooming out comes back to it.
-        Zoom.ZoomLow[size_t(n - 1)][0] = scaleLow(n);
-        Zoom.ZoomHigh[size_t(n - 1)][0] = scaleHigh(n);
+        state_.Zoom.ZoomLow[size_t(n - 1)][0] = scaleLow(n);
+        state_.Zoom.ZoomHigh[size_t(n - 1)][0] = scaleHigh(n);
         written = true;
     }
     if (written)
@@ -610,13 +593,14 @@ SampleLoad frmZT640_GView::LoadSamples()
         return QStringLiteral("Loading %1 samples").arg(CountText(c.Done()));
     };
     loading_ = true;
-    const SampleLoad loaded = QuerySamples(db_, SelectedMC_ID, level0.start, level0.end, Store, view);
+    const SampleLoad loaded =
+        QuerySamples(state_.Db(), state_.SelectedMC_ID, level0.start, level0.end, state_.Store, view);
     loading_ = false;
     if (loaded == SampleLoad::Stopped)
         return loaded; // nothing changed
-    Zoom.Reset(level0);
+    state_.Zoom.Reset(level0);
     if (loaded == SampleLoad::Loaded)
-        SamplesLoaded = true;
+        state_.SamplesLoaded = true;
     return loaded;
 }
 
@@ -624,7 +608,7 @@ SampleLoad frmZT640_GView::LoadSamples()
 
 void frmZT640_GView::btnRegFile_Click()
 {
-    mode_->SideButton(*this);
+    mode_->SideButton(state_, Hooks());
 }
 
 void frmZT640_GView::btnDataView_Click()
@@ -656,9 +640,7 @@ void frmZT640_GView::sprdCH_ButtonClicked(int col, int row)
 {
     if (col != ChannelTable::ColEnable || row < 1 || row > kViewerChannels)
         return;
-    const bool ticked = sprdCHGrid->Ticked(row);
-    ChannelEnabled[size_t(row - 1)] = ticked;
-    ScaleVisible[size_t(row - 1)] = ticked;
+    state_.ShowChannel(row, sprdCHGrid->Ticked(row));
     ArrangeChannelAxes();
     DrawCurves();
     SaveChannelTable(*sprdCHGrid, this);
@@ -678,12 +660,12 @@ void frmZT640_GView::sprdCH_Click(int col, int row)
 void frmZT640_GView::sprdCH_EditChange(int col, int /*row*/)
 {
     if (col == ChannelTable::ColMin || col == ChannelTable::ColMax || col == ChannelTable::ColDP)
-        ChannelTableEdited = true;
+        state_.ChannelTableEdited = true;
 }
 
 void frmZT640_GView::sprdCH_LeaveCell(int col, int row, int /*newCol*/, int /*newRow*/)
 {
-    if (!ChannelTableEdited)
+    if (!state_.ChannelTableEdited)
         return;
     if (col == ChannelTable::ColMin || col == ChannelTable::ColMax) {
         UpdateChannelAxisLabels(row);
@@ -692,7 +674,7 @@ void frmZT640_GView::sprdCH_LeaveCell(int col, int row, int /*newCol*/, int /*ne
         UpdateChannelAxisLabels(row);
     }
     SaveChannelTable(*sprdCHGrid, this);
-    ChannelTableEdited = false;
+    state_.ChannelTableEdited = false;
 }
 
 bool frmZT640_GView::LoadChartColors()
@@ -740,7 +722,7 @@ void frmZT640_GView::ArrangeChannelAxes()
     int k = 0;
     for (int n = 1; n <= kViewerChannels; ++n) {
         ChartPanel::ChannelElements& ch = Picture1->Channel[size_t(n - 1)];
-        if (ChannelEnabled[size_t(n - 1)]) {
+        if (state_.ChannelEnabled[size_t(n - 1)]) {
             ++k;
             ch.NumberShown = true;
             ch.NumberLeft = (k - 1) * kColumnWidth + 480;
@@ -760,22 +742,21 @@ void frmZT640_GView::ArrangeChannelAxes()
     Picture1->Refresh();
 }
 
-std::optional<double> frmZT640_GView::shownStart() const
+void frmZT640_GView::showRange(const QString& start, const QString& end)
 {
-    return DayNumberOfText(Picture1->XLabel[0]);
-}
-
-std::optional<double> frmZT640_GView::shownEnd() const
-{
-    return DayNumberOfText(RangeEndText);
+    state_.RangeStartText = start;
+    state_.RangeEndText = end;
+    Picture1->XLabel[0] = start;
+    UpdateTimeAxisLabels();
 }
 
 void frmZT640_GView::UpdateTimeAxisLabels()
 {
-    const std::optional<double> S = shownStart();
-    const std::optional<double> E = shownEnd();
+    const std::optional<double> S = state_.ShownStart();
+    const std::optional<double> E = state_.ShownEnd();
     if (!S || !E)
         return;
+    Picture1->XLabel[0] = state_.RangeStartText;
     const double step = (*E - *S) / 10;
     const QString style = cmbXLabelType->currentText();
     for (int i = 1; i < ChartPanel::kTimeLabels; ++i) {
@@ -809,23 +790,22 @@ void frmZT640_GView::lblCH_No_Click(int index)
 {
     if (index < 0 || index >= kViewerChannels)
         return;
-    ScaleVisible[size_t(index)] = !ScaleVisible[size_t(index)];
-    Picture1->Channel[size_t(index)].ScaleShown = ScaleVisible[size_t(index)];
+    bool& visible = state_.ScaleVisible[size_t(index)];
+    visible = !visible;
+    Picture1->Channel[size_t(index)].ScaleShown = visible;
     Picture1->Refresh();
 }
 
 void frmZT640_GView::DrawCurves()
 {
-    if (!SamplesLoaded) {
+    if (!state_.SamplesLoaded) {
         Picture1->Curves.fill(Qt::transparent);
         Picture1->Refresh();
         return;
     }
     Hourglass busy;
-    const ZoomHistory::Level level = Zoom.Current();
-    Picture1->XLabel[0] = DayNumberText(level.start);
-    RangeEndText = DayNumberText(level.end);
-    UpdateTimeAxisLabels();
+    const ZoomHistory::Level level = state_.Zoom.Current();
+    showRange(DayNumberText(level.start), DayNumberText(level.end));
 
     CurveSpec spec;
     spec.start = level.start;
@@ -833,12 +813,12 @@ void frmZT640_GView::DrawCurves()
     spec.width = LineWidth();
     for (int n = 1; n <= kViewerChannels; ++n) {
         CurveChannel& c = spec.channels[size_t(n - 1)];
-        c.enabled = ChannelEnabled[size_t(n - 1)];
+        c.enabled = state_.ChannelEnabled[size_t(n - 1)];
         c.colour = ToQColor(sprdCHGrid->Colour(n)).rgb();
         c.low = scaleLow(n);
         c.high = scaleHigh(n);
     }
-    RenderCurves(Picture1->Curves, Store, spec);
+    RenderCurves(Picture1->Curves, state_.Store, spec);
     Picture1->Refresh();
 }
 
@@ -872,114 +852,67 @@ void frmZT640_GView::optSelectBlock_Click(int /*index*/)
         sprdCHGrid->SetText(r, ChannelTable::ColPValue, QString());
 }
 
+void frmZT640_GView::showBand()
+{
+    Picture1->Band = state_.Selection.Band;
+    Picture1->BandShown = state_.Selection.BandShown;
+    Picture1->Refresh();
+}
+
+ZoomHistory::Level frmZT640_GView::shownLevel() const
+{
+    // What the zoom starts from: the shown window and the scales read back
+    // from the chart's texts.
+    ZoomHistory::Level level;
+    level.start = state_.ShownStart().value_or(0.0);
+    level.end = state_.ShownEnd().value_or(0.0);
+    for (int k = 1; k <= kViewerChannels; ++k) {
+        level.low[size_t(k - 1)] = scaleLow(k);
+        level.high[size_t(k - 1)] = scaleHigh(k);
+    }
+    return level;
+}
+
 void frmZT640_GView::PlotMouseDown(float x, float y)
 {
     if (chbViewPoint->isEnabled() && chbViewPoint->isChecked()) {
-        const std::optional<double> S = shownStart();
-        const std::optional<double> E = shownEnd();
+        const std::optional<double> S = state_.ShownStart();
+        const std::optional<double> E = state_.ShownEnd();
         if (S && E)
             ShowReadOut(XToTime(x, *S, *E));
         return;
     }
-    const int mode = SelectionMode();
-    if (mode == 0) {
-        BlockSelecting = false;
-        return;
-    }
-    const float left = mode == 2 ? 0.0f : x;
-    const float top = mode == 1 ? 0.0f : y;
-    Picture1->Band = QRectF(left, top, 0, 0);
-    Picture1->BandShown = true;
-    BlockSelecting = true;
-    Picture1->Refresh();
+    if (state_.Selection.MouseDown(SelectionMode(), x, y))
+        showBand();
 }
-
-namespace {
-
-// The band's width and height for a pointer at (x, y): never negative.
-QSizeF BandSize(int mode, const QRectF& band, float x, float y)
-{
-    const double w = mode == 2 ? kPlotWidth : std::max(0.0, double(float(x - float(band.left()))));
-    const double h = mode == 1 ? kPlotHeight : std::max(0.0, double(float(y - float(band.top()))));
-    return {w, h};
-}
-
-} // namespace
 
 void frmZT640_GView::PlotMouseMove(float x, float y)
 {
-    if (!BlockSelecting)
-        return;
-    const int mode = SelectionMode();
-    if (mode == 0) {
-        BlockSelecting = false;
-        return;
-    }
-    Picture1->Band.setSize(BandSize(mode, Picture1->Band, x, y));
-    Picture1->Refresh();
+    if (state_.Selection.MouseMove(SelectionMode(), x, y))
+        showBand();
 }
 
 void frmZT640_GView::PlotMouseUp(float x, float y)
 {
     const int mode = SelectionMode();
-    if (mode == 0) {
-        BlockSelecting = false;
+    switch (state_.Selection.MouseUp(mode, x, y, shownLevel(), state_.Zoom)) {
+    case ZoomSelection::Release::Ignored:
         return;
-    }
-    auto endBand = [this] {
-        Picture1->BandShown = false;
-        BlockSelecting = false;
-        Picture1->PlotEnabled = true;
-        Picture1->Refresh();
-    };
-    const float left = float(Picture1->Band.left());
-    const float top = float(Picture1->Band.top());
-    const bool zoomX = mode == 1 || mode == 3;
-    const bool zoomY = mode == 2 || mode == 3;
-    if ((zoomX && x <= left) || (zoomY && y <= top) || !Picture1->BandShown) {
-        endBand();
-        return;
-    }
-    Picture1->PlotEnabled = false;
-    Picture1->Band.setSize(BandSize(mode, Picture1->Band, x, y));
-    const double width = float(Picture1->Band.width());
-    const double height = float(Picture1->Band.height());
-
-    // What the zoom starts from: the shown window and scales, read back from
-    // the chart's texts.
-    const double S = shownStart().value_or(0.0);
-    const double E = shownEnd().value_or(0.0);
-    ZoomHistory::Level level;
-    if (zoomX) {
-        level.start = XToTime(left, S, E);
-        level.end = XToTime(left + width, S, E);
-        // A window shorter than a second cannot be shown to the second: such a
-        // band is refused as a cancelled one.
-        if ((level.end - level.start) * 86400.0 < 1.0) {
-            endBand();
-            return;
+    case ZoomSelection::Release::Cancelled:
+        break;
+    case ZoomSelection::Release::Zoomed:
+        // The plot takes no input while it draws the new level.
+        Picture1->PlotEnabled = false;
+        if (ZoomSelection::ZoomsScales(mode)) {
+            const ZoomHistory::Level level = state_.Zoom.Current();
+            for (int k = 1; k <= kViewerChannels; ++k)
+                writeScale(k, level.low[size_t(k - 1)], level.high[size_t(k - 1)]);
         }
-    } else {
-        level.start = S;
-        level.end = E;
+        DrawCurves();
+        break;
     }
-    for (int k = 1; k <= kViewerChannels; ++k) {
-        const double lo = scaleLow(k);
-        const double hi = scaleHigh(k);
-        if (zoomY) {
-            level.low[size_t(k - 1)] = YToValue(top + height, lo, hi);
-            level.high[size_t(k - 1)] = YToValue(top, lo, hi);
-        } else {
-            level.low[size_t(k - 1)] = lo;
-            level.high[size_t(k - 1)] = hi;
-        }
-    }
-    Zoom.Push(level);
-    if (zoomY)
-        for (int k = 1; k <= kViewerChannels; ++k)
-            writeScale(k, level.low[size_t(k - 1)], level.high[size_t(k - 1)]);
-    DrawCurves();
-    endBand();
+    Picture1->PlotEnabled = true;
+    showBand();
 }
 
 void frmZT640_GView::writeScale(int channel, double low, double high)
@@ -992,7 +925,7 @@ void frmZT640_GView::writeScale(int channel, double low, double high)
 
 void frmZT640_GView::showZoomLevel()
 {
-    const ZoomHistory::Level level = Zoom.Current();
+    const ZoomHistory::Level level = state_.Zoom.Current();
     for (int k = 1; k <= kViewerChannels; ++k)
         writeScale(k, level.low[size_t(k - 1)], level.high[size_t(k - 1)]);
     DrawCurves();
@@ -1000,13 +933,13 @@ void frmZT640_GView::showZoomLevel()
 
 void frmZT640_GView::btnZoomOut_Click()
 {
-    if (Zoom.Pop())
+    if (state_.Zoom.Pop())
         showZoomLevel();
 }
 
 void frmZT640_GView::btnZoomReset_Click()
 {
-    if (Zoom.PopAll())
+    if (state_.Zoom.PopAll())
         showZoomLevel();
 }
 
@@ -1020,17 +953,18 @@ void frmZT640_GView::chbViewPoint_Click()
 
 void frmZT640_GView::ShowReadOut(double pressedTime)
 {
-    const std::optional<double> S = shownStart();
+    const std::optional<double> S = state_.ShownStart();
     const double T = *DayNumberOfText(DayNumberText(pressedTime)); // the pressed second
     std::optional<double> found;
-    if (!QueryReadOutTime(db_, SelectedMC_ID, S.value_or(0.0), T, found))
+    if (!QueryReadOutTime(state_.Db(), state_.SelectedMC_ID, S.value_or(0.0), T, found))
         return;
     // The database's answer where the store holds it; otherwise (another
     // device or more files since the load, a window beyond the loaded range)
     // the last loaded sample at or before the pressed second.
-    int index = found ? Store.FirstOfSecond(*found) : -1;
+    const SampleStore& store = state_.Store;
+    int index = found ? store.FirstOfSecond(*found) : -1;
     if (index < 0)
-        index = Store.LastAtOrBefore(T + 0.5 / 86400.0);
+        index = store.LastAtOrBefore(T + 0.5 / 86400.0);
     if (index < 0) {
         hideReadOut();
         for (int r = 1; r <= kViewerChannels; ++r)
@@ -1042,11 +976,12 @@ void frmZT640_GView::ShowReadOut(double pressedTime)
 
 void frmZT640_GView::PlaceReadOutCursor(int index)
 {
-    if (index < 0 || index >= Store.SampleCount())
+    const SampleStore& store = state_.Store;
+    if (index < 0 || index >= store.SampleCount())
         return;
-    const double t = Store.SampleTime[size_t(index)];
-    const std::optional<double> S = shownStart();
-    const std::optional<double> E = shownEnd();
+    const double t = store.SampleTime[size_t(index)];
+    const std::optional<double> S = state_.ShownStart();
+    const std::optional<double> E = state_.ShownEnd();
     const double W = kAxisWidth;
     double x = 0;
     if (S && E && TimeWindowUsable(*S, *E))
@@ -1059,9 +994,9 @@ void frmZT640_GView::PlaceReadOutCursor(int index)
     Picture1->CursorBoxLeft = x > W - kTimeLabelWidth ? xi - kTimeLabelWidth + 15 : xi;
     for (int n = 1; n <= kViewerChannels; ++n) {
         ChartPanel::ChannelElements& ch = Picture1->Channel[size_t(n - 1)];
-        ch.MarkerShown = ChannelEnabled[size_t(n - 1)];
+        ch.MarkerShown = state_.ChannelEnabled[size_t(n - 1)];
         ch.MarkerLeft = xi - kMarkerSize / 2;
-        const double v = Store.SampleValue(n)[size_t(index)];
+        const double v = store.SampleValue(n)[size_t(index)];
         const int dp = sprdCHGrid->DecimalPlaces(n);
         if (v == NO_VALUE) {
             ch.MarkerShown = false;

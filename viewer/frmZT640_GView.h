@@ -1,12 +1,11 @@
 #pragma once
-#include "archive/MdlADO.h"
 #include "platform/Colour.h"
 #include "viewer/ChartPanel.h"
 #include "viewer/ChannelTable.h"
 #include "viewer/GraphGrids.h"
+#include "viewer/GraphViewerState.h"
 #include "viewer/GraphWindowMode.h"
 #include "viewer/RangeQueries.h"
-#include "viewer/SampleStore.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -28,9 +27,9 @@ class QRadioButton;
 
 // The graph window frmZT640_GView: the main window of the graph viewer (and,
 // with the backup viewer's mode, of the backup viewer). It owns the viewer's
-// state for the life of the program: the database connection, the chosen
-// device, the sample store, the zoom history, the channel table and the
-// chart. Its satellite windows are modal and read that state while open.
+// state (GraphViewerState) for the life of the program and shows it: the
+// device cell, the range grid, the channel table and the chart. Its
+// satellite windows are modal and read that state while open.
 class frmZT640_GView : public QWidget {
     Q_OBJECT
 public:
@@ -42,7 +41,12 @@ public:
 
     bool StartFailed() const { return startFailed_; }
     GraphWindowMode& Mode() { return *mode_; }
-    MdlADO& Db() { return db_; }
+    // What the window shows: the database, the device, the channels, the
+    // samples, the shown window and the zoom.
+    GraphViewerState& State() { return state_; }
+    // The window as its mode and the print hand-off work it: itself as the
+    // parent, ShowModal, and DeviceChosen for the picker's hand-back.
+    GraphWindowHooks Hooks();
 
     // ---- what the satellites and tests plug in ------------------------------
     // Shows a modal window and returns when it is closed.
@@ -57,18 +61,6 @@ public:
     std::function<void()> OpenGraphSave;
     std::function<void()> OpenPrint;
 
-    // ---- viewer state (program-wide in the design) ---------------------------
-    QString SelectedMC_ID;   // the shown device; empty: none
-    QString CallerFormName;  // the opener the device picker hands back to
-    std::array<bool, 12> ChannelEnabled{};
-    std::array<bool, kViewerChannels> ScaleVisible{};
-    bool ChannelTableEdited = false;
-    bool SamplesLoaded = false;
-    QString RangeEndText;    // end of the shown window; its start is XLabel(0)
-    bool BlockSelecting = false;
-    SampleStore Store;
-    ZoomHistory Zoom;
-
     // ---- operations ---------------------------------------------------------
     // The device picker's hand-back: name and id into the device cell, the
     // choice kept (graph viewer) and the range refresh started. What was
@@ -76,8 +68,6 @@ public:
     // read-out, and with them Data View, Zoom, Print and Graph Save until the
     // next Load.
     void DeviceChosen(const QString& name, const QString& mcId);
-    // Satellites' view of the shown range and device.
-    QString DeviceName() const;
 
     // The procedures of the window, callable as the events call them.
     void tmrRefreshRange_Timer();
@@ -121,8 +111,6 @@ public:
     // Queries of the range grid and the sample load.
     void LoadDeviceTimeRange();
     void LoadChannelInfoFromDB();
-    QString QueryFirstSampleTime(double start, double end);
-    QString QueryLastSampleTime(double start, double end);
     // Failed: the statement failed, the store holds the earlier load.
     // Stopped: stopped on the way (Escape, Cancel, a close), nothing of the
     // window changed.
@@ -189,11 +177,16 @@ private:
     double scaleLow(int channel) const;
     double scaleHigh(int channel) const;
     std::optional<double> rangeBound(int row) const;
-    std::optional<double> shownStart() const;
-    std::optional<double> shownEnd() const;
+    // The shown window's start and end, into the state and the time labels.
+    void showRange(const QString& start, const QString& end);
+    // The level the chart shows: the state's time window and the scales as
+    // the labels read.
+    ZoomHistory::Level shownLevel() const;
+    // The state's band onto the chart.
+    void showBand();
 
     std::unique_ptr<GraphWindowMode> mode_;
-    MdlADO db_;
+    GraphViewerState state_;
     bool startFailed_ = false;
     bool unloaded_ = false;
     bool loading_ = false;        // LoadSamples is reading rows in the background

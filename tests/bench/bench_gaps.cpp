@@ -226,21 +226,25 @@ bool LoadFigures(frmZT640_GView& w, const char* name, int samples, double first,
     auto load = [&] {
         SetRange(w, first, last);
         w.btnLoad_Click();
-        return w.Store.SampleCount() == samples;
+        return w.State().Store.SampleCount() == samples;
     };
     Figures gaps;
     if (!Gaps(runs, load, gaps)) {
-        std::fprintf(stderr, "%s: loaded %d samples of %d\n", name, w.Store.SampleCount(), samples);
+        std::fprintf(stderr, "%s: loaded %d samples of %d\n", name, w.State().Store.SampleCount(), samples);
         return false;
     }
     met &= Report(name, gaps);
     // Escape half-way through the same Load: the store loaded before stays
     // (a new one would be in arrays of its own).
     Figures stops;
-    const double* before = w.Store.SampleTime.data();
+    const double* before = w.State().Store.SampleTime.data();
     if (!Stops(
             runs, &w, Bench::Median(gaps.took) / 2, [&] { load(); },
-            [&] { return w.Store.SampleCount() == samples && w.Store.SampleTime.data() == before; }, stops))
+            [&] {
+                const SampleStore& store = w.State().Store;
+                return store.SampleCount() == samples && store.SampleTime.data() == before;
+            },
+            stops))
         return false;
     met &= Report("stop", stops);
     return true;
@@ -343,7 +347,7 @@ int RunArchive(int samples, int runs, const QString& folder)
         // Data View over the loaded samples: opened until its table shows them.
         std::unique_ptr<frmZT640_GView_Data> data;
         if (!OpenFigures(
-                "table", data, [&] { return std::make_unique<frmZT640_GView_Data>(w.Store, &w); },
+                "table", data, [&] { return std::make_unique<frmZT640_GView_Data>(w.State().Store, &w); },
                 [&] { return data->Rows().rowCount() == samples; }, runs, met))
             return 1;
         if (!ExportFigures("texport", data.get(), [&] { data->btnFileConvert_Click(); }, folder, runs, met))

@@ -171,7 +171,7 @@ ViewTimes ZoomAndPress(frmZT640_GView& w, float x0, float x1, int runs, ZoomHist
     w.PlotMouseDown(x0, 100);
     w.PlotMouseUp(x1, 100);
     if (window)
-        *window = w.Zoom.Current();
+        *window = w.State().Zoom.Current();
     w.optSelectBlock[0]->setChecked(true);
     w.optSelectBlock_Click(0);
     w.chbViewPoint->setChecked(true);
@@ -272,8 +272,8 @@ int RunSize(int samples, int files)
     w.tmrRefreshRange_Timer();
     SetRange(w, firstDay, lastDay);
     w.btnLoad_Click();
-    if (w.Store.SampleCount() != samples) {
-        std::fprintf(stderr, "loaded %d samples of %d\n", w.Store.SampleCount(), samples);
+    if (w.State().Store.SampleCount() != samples) {
+        std::fprintf(stderr, "loaded %d samples of %d\n", w.State().Store.SampleCount(), samples);
         return 1;
     }
 
@@ -287,20 +287,21 @@ int RunSize(int samples, int files)
     int rows = 0;
     const Bench::Medians load = Bench::InTurn(
         5, [&] { rows = KeyOrderRead(handle, device, firstDay, lastDay); }, [&] { w.LoadSamples(); });
-    if (rows != samples || w.Store.SampleCount() != samples) {
-        std::fprintf(stderr, "the floor read %d rows, the load %d, of %d\n", rows, w.Store.SampleCount(), samples);
+    if (rows != samples || w.State().Store.SampleCount() != samples) {
+        std::fprintf(stderr, "the floor read %d rows, the load %d, of %d\n", rows, w.State().Store.SampleCount(),
+                     samples);
         return 1;
     }
     met &= Report("load", load.figure, "ms", load.floor, kLoadTarget);
 
-    const double bytes = double(w.Store.BytesHeld()) / w.Store.SampleCount();
+    const double bytes = double(w.State().Store.BytesHeld()) / w.State().Store.SampleCount();
     std::printf("%-8s %11.1f bytes a sample                                          target %5.0f   %s\n", "store",
                 bytes, kBytesTarget, bytes <= kBytesTarget ? "met" : "MISSED");
     met &= bytes <= kBytesTarget;
 
-    const Bench::Medians draw = Bench::InTurn(5, [&] { ReadStore(w.Store); }, [&] { w.DrawCurves(); });
+    const Bench::Medians draw = Bench::InTurn(5, [&] { ReadStore(w.State().Store); }, [&] { w.DrawCurves(); });
     met &= Report("draw", draw.figure, "ms", draw.floor, kDrawTarget);
-    met &= TableAndExport(w.Store, load.figure, QFileInfo(LiveDatabasePath()).absolutePath());
+    met &= TableAndExport(w.State().Store, load.figure, QFileInfo(LiveDatabasePath()).absolutePath());
 
     // 1 % of 13200 twips in the middle of the plot.
     ZoomHistory::Level window;
@@ -309,7 +310,7 @@ int RunSize(int samples, int files)
     // The store of the window's samples, zoomed to the same window.
     SetRange(w, window.start, window.end);
     w.btnLoad_Click();
-    const int inWindow = w.Store.SampleCount();
+    const int inWindow = w.State().Store.SampleCount();
     const ViewTimes same = ZoomAndPress(w, 0, 13200, 30);
     std::printf("%d samples in the zoomed window\n", inWindow);
     met &= Report("zoom", big.zoom, "ms", same.zoom, kZoomTarget);
@@ -319,8 +320,8 @@ int RunSize(int samples, int files)
     w.btnZoomReset_Click();
     SetRange(w, firstDay, firstDay + (kSmallStore - 1) / 86400.0);
     w.btnLoad_Click();
-    if (w.Store.SampleCount() != kSmallStore) {
-        std::fprintf(stderr, "loaded %d samples of %d\n", w.Store.SampleCount(), kSmallStore);
+    if (w.State().Store.SampleCount() != kSmallStore) {
+        std::fprintf(stderr, "loaded %d samples of %d\n", w.State().Store.SampleCount(), kSmallStore);
         return 1;
     }
     const ViewTimes small = ZoomAndPress(w, 6534, 6666, 30);

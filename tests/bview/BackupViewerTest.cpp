@@ -21,15 +21,15 @@ TEST(BackupViewerStart, FirstStartHasNoDatabaseAndSaysNothing)
     EXPECT_EQ(w->btnRegFile->text(), QStringLiteral("&Select DB"));
     EXPECT_FALSE(w.db().DBConnected());
     EXPECT_TRUE(w.db().DBPath.isEmpty());
-    EXPECT_FALSE(w->Db().IsOpen());
-    EXPECT_TRUE(w->SelectedMC_ID.isEmpty());
+    EXPECT_FALSE(w->State().Db().IsOpen());
+    EXPECT_TRUE(w->State().SelectedMC_ID.isEmpty());
     EXPECT_TRUE(w->sprdMCGrid->Text(1, 1).isEmpty());
     EXPECT_FALSE(w->tmrRefreshRange.isActive());
     for (int i = 0; i <= 10; ++i)
         EXPECT_EQ(w->Picture1->XLabel[size_t(i)], QString::number(i));
     EXPECT_EQ(w->sprdCHGrid->Text(0, 0), QStringLiteral("CH"));
     for (int n = 0; n < 6; ++n)
-        EXPECT_TRUE(w->ChannelEnabled[size_t(n)] && w->ScaleVisible[size_t(n)]);
+        EXPECT_TRUE(w->State().ChannelEnabled[size_t(n)] && w->State().ScaleVisible[size_t(n)]);
 
     w->sprdMC_ButtonClicked(1, 1); // not the button column: nothing
     EXPECT_TRUE(w.Messages().empty());
@@ -71,12 +71,12 @@ TEST_F(BackupFiles, AKeptGraphViewerDeviceIsNeitherReadNorChanged)
     const QByteArray kept = folder.readBytes("CFG/SelectMC.CFG");
     {
         BViewWindow w;
-        EXPECT_TRUE(w->SelectedMC_ID.isEmpty());
+        EXPECT_TRUE(w->State().SelectedMC_ID.isEmpty());
         EXPECT_TRUE(w->sprdMCGrid->Text(1, 1).isEmpty());
         EXPECT_FALSE(w->tmrRefreshRange.isActive());
         ASSERT_TRUE(w.SelectDB(backup));
         w.PickDevice(1);
-        EXPECT_EQ(w->SelectedMC_ID, QString::number(device));
+        EXPECT_EQ(w->State().SelectedMC_ID, QString::number(device));
     }
     EXPECT_EQ(folder.readBytes("CFG/SelectMC.CFG"), kept);
 }
@@ -88,7 +88,7 @@ TEST_F(BackupFiles, ASessionReadsTheBackupAndLeavesItAndTheFolderUnchanged)
         BViewWindow w;
         ASSERT_TRUE(w.SelectDB(backup));
         // Nothing on the window changes until a device is picked.
-        EXPECT_TRUE(w->SelectedMC_ID.isEmpty());
+        EXPECT_TRUE(w->State().SelectedMC_ID.isEmpty());
         EXPECT_FALSE(w->tmrRefreshRange.isActive());
         EXPECT_EQ(w->Picture1->XLabel[10], QStringLiteral("10"));
         EXPECT_TRUE(w.RangeText(1).trimmed().isEmpty());
@@ -114,12 +114,12 @@ TEST_F(BackupFiles, ASessionReadsTheBackupAndLeavesItAndTheFolderUnchanged)
         w.boxes.clear();
         w->sprdMC_ButtonClicked(2, 1);
         EXPECT_EQ(w.Messages(), std::vector<QString>{QStringLiteral("Select Device.")});
-        EXPECT_EQ(w->CallerFormName, QStringLiteral("frmZT640_BView"));
-        EXPECT_EQ(w->SelectedMC_ID, QString::number(device));
+        EXPECT_EQ(w->State().CallerFormName, QStringLiteral("frmZT640_BView"));
+        EXPECT_EQ(w->State().SelectedMC_ID, QString::number(device));
         EXPECT_EQ(w->sprdMCGrid->Text(1, 1), QStringLiteral("Boiler"));
         EXPECT_EQ(w->sprdMCGrid->Text(1, 3), QString::number(device));
         EXPECT_TRUE(w->tmrRefreshRange.isActive());
-        EXPECT_TRUE(WaitFor([&] { return w->RangeEndText == QStringLiteral("2010-06-15 10:10:00"); }, 2000));
+        EXPECT_TRUE(WaitFor([&] { return w->State().RangeEndText == QStringLiteral("2010-06-15 10:10:00"); }, 2000));
         EXPECT_EQ(w.RangeText(1), QStringLiteral("2010-06-15 10:00:00"));
         EXPECT_EQ(w->sprdCHGrid->Text(2, ChannelTable::ColName), QStringLiteral("Press"));
         EXPECT_EQ(w->Picture1->XLabel[0], QStringLiteral("2010-06-15 10:00:00"));
@@ -127,8 +127,8 @@ TEST_F(BackupFiles, ASessionReadsTheBackupAndLeavesItAndTheFolderUnchanged)
         w.boxes.clear();
         w->btnLoad_Click();
         EXPECT_TRUE(w.Messages().empty());
-        EXPECT_EQ(w->Store.SampleCount(), 61);
-        EXPECT_TRUE(w->SamplesLoaded);
+        EXPECT_EQ(w->State().Store.SampleCount(), 61);
+        EXPECT_TRUE(w->State().SamplesLoaded);
         EXPECT_TRUE(w->btnDataView->isEnabled());
         // The read-out cursor asks the database too.
         w->chbViewPoint->setChecked(true);
@@ -152,7 +152,7 @@ TEST_F(BackupFiles, LoadAfterTheDatabaseWasClosedReportsTheQueryError)
     ASSERT_TRUE(w.SelectDB(backup));
     w.PickDevice(1);
     w->btnLoad_Click();
-    ASSERT_EQ(w->Store.SampleCount(), 61);
+    ASSERT_EQ(w->State().Store.SampleCount(), 61);
     ASSERT_FALSE(w.SelectDB(text));
     w.boxes.clear();
     w->btnLoad_Click();
@@ -160,7 +160,7 @@ TEST_F(BackupFiles, LoadAfterTheDatabaseWasClosedReportsTheQueryError)
     ASSERT_GE(calls.size(), 2u);
     EXPECT_TRUE(calls[0].text.startsWith(QLatin1Char('['))) << calls[0].text.toStdString();
     EXPECT_EQ(calls[1].text, QString::fromLatin1(ViewerSql::FirstTime));
-    EXPECT_EQ(w->Store.SampleCount(), 61); // the last load stays
+    EXPECT_EQ(w->State().Store.SampleCount(), 61); // the last load stays
     EXPECT_FALSE(w.db().DBConnected());
 }
 
@@ -176,7 +176,7 @@ TEST_F(BackupFiles, ADatabaseWithoutDevicesGivesAnEmptyPicker)
     };
     w->sprdMC_ButtonClicked(2, 1);
     EXPECT_EQ(rows, 0);
-    EXPECT_TRUE(w->SelectedMC_ID.isEmpty());
+    EXPECT_TRUE(w->State().SelectedMC_ID.isEmpty());
     EXPECT_FALSE(w->tmrRefreshRange.isActive());
 }
 
@@ -186,15 +186,15 @@ TEST_F(BackupFiles, AnotherDatabaseKeepsTheDeviceUntilAnotherIsPicked)
     ASSERT_TRUE(w.SelectDB(backup));
     w.PickDevice(1);
     ASSERT_TRUE(w.SelectDB(live));
-    EXPECT_EQ(w->Db().Path(), live);
-    EXPECT_EQ(w->SelectedMC_ID, QString::number(device));
+    EXPECT_EQ(w->State().Db().Path(), live);
+    EXPECT_EQ(w->State().SelectedMC_ID, QString::number(device));
     EXPECT_EQ(w->sprdMCGrid->Text(1, 1), QStringLiteral("Boiler"));
     EXPECT_FALSE(w->tmrRefreshRange.isActive());
     // Load asks the new database for the same MC_ID.
     w.boxes.clear();
     w->btnLoad_Click();
     EXPECT_TRUE(w.Messages().empty());
-    EXPECT_EQ(w->Store.SampleCount(), 61);
+    EXPECT_EQ(w->State().Store.SampleCount(), 61);
 }
 
 TEST_F(BackupFiles, HelpOpensTheBackupViewersOwnHelpFile)

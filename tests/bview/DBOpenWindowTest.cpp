@@ -71,8 +71,8 @@ TEST_F(BackupFiles, AGoodChoiceConnectsAndCloses)
     EXPECT_EQ(w.boxes.calls()[0].title, kBViewTitle);
     EXPECT_TRUE(w.db().DBConnected());
     EXPECT_EQ(w.db().DBPath, backup);
-    EXPECT_EQ(w->Db().Path(), backup);
-    EXPECT_TRUE(w->Db().Connection().IsReadOnly());
+    EXPECT_EQ(w->State().Db().Path(), backup);
+    EXPECT_TRUE(w->State().Db().Connection().IsReadOnly());
 }
 
 TEST_F(BackupFiles, AGoodThenABadChoiceLeavesNoDatabaseOpen)
@@ -81,7 +81,7 @@ TEST_F(BackupFiles, AGoodThenABadChoiceLeavesNoDatabaseOpen)
     BViewWindow w;
     ASSERT_TRUE(w.SelectDB(backup));
     w.PickDevice(1);
-    ASSERT_EQ(w->SelectedMC_ID, QString::number(device));
+    ASSERT_EQ(w->State().SelectedMC_ID, QString::number(device));
     w.boxes.clear();
 
     w.onChooser = [&](frmZT640_BView_DBOpen& c) {
@@ -99,7 +99,7 @@ TEST_F(BackupFiles, AGoodThenABadChoiceLeavesNoDatabaseOpen)
 
     // The window keeps its device, but the device cell and the refresh wait
     // for a database.
-    EXPECT_EQ(w->SelectedMC_ID, QString::number(device));
+    EXPECT_EQ(w->State().SelectedMC_ID, QString::number(device));
     w.boxes.clear();
     w->sprdMC_ButtonClicked(2, 1);
     EXPECT_EQ(w.pickers, 1); // only the first pick
@@ -134,7 +134,7 @@ TEST_F(BackupFiles, AFileWithAForeignTableIsClosedAgain)
     EXPECT_EQ(listed, QStringList({"MC_Info", "File_Info", "CH_Info", "CH_Data", "Notes"}));
     EXPECT_EQ(w.Messages(), std::vector<QString>{QStringLiteral("DB connection fail.")});
     EXPECT_FALSE(w.db().DBConnected());
-    EXPECT_FALSE(w->Db().IsOpen());
+    EXPECT_FALSE(w->State().Db().IsOpen());
 }
 
 TEST_F(BackupFiles, CancelKeepsTheOpenDatabaseAndReopeningShowsTheLastFolderAndFile)
@@ -159,7 +159,7 @@ TEST_F(BackupFiles, CancelKeepsTheOpenDatabaseAndReopeningShowsTheLastFolderAndF
     EXPECT_TRUE(w.Messages().empty());
     EXPECT_TRUE(w.db().DBConnected());
     EXPECT_EQ(w.db().DBPath, backup);
-    EXPECT_EQ(w->Db().Path(), backup);
+    EXPECT_EQ(w->State().Db().Path(), backup);
 }
 
 TEST_F(BackupFiles, AStoredFolderThatIsGoneIsLeftOutSilently)

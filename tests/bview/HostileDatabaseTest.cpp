@@ -142,7 +142,7 @@ struct Hostile : BackupFiles {
             if (auto* table = qobject_cast<frmZT640_GView_Data*>(&d)) {
                 table->tmrRefresh_Timer();
                 const QAbstractItemModel& m = table->Rows();
-                EXPECT_EQ(m.rowCount(), w->Store.SampleCount());
+                EXPECT_EQ(m.rowCount(), w->State().Store.SampleCount());
                 for (int r = 0; r < m.rowCount(); ++r)
                     for (int c = 0; c < m.columnCount(); ++c)
                         EXPECT_LT(m.data(m.index(r, c), Qt::DisplayRole).toString().size(), 400);
@@ -175,7 +175,7 @@ struct Hostile : BackupFiles {
 TEST_F(Hostile, ChannelRowsOutsideTheTableAndWildSettingsStayInTheirPlace)
 {
     Pick(QStringLiteral("Hostile"));
-    EXPECT_EQ(w->SelectedMC_ID, QStringLiteral("1"));
+    EXPECT_EQ(w->State().SelectedMC_ID, QStringLiteral("1"));
     // The engine puts a text after every number: the text time is the
     // latest, and reads as day 0.
     EXPECT_EQ(w.RangeText(1), QStringLiteral("2010-06-15 09:36:00"));
@@ -198,8 +198,8 @@ TEST_F(Hostile, ChannelRowsOutsideTheTableAndWildSettingsStayInTheirPlace)
 
     // Load over the whole range: every row of the device, whatever it holds.
     w->btnLoad_Click();
-    ASSERT_GT(w->Store.SampleCount(), 0);
-    const SampleStore& s = w->Store;
+    ASSERT_GT(w->State().Store.SampleCount(), 0);
+    const SampleStore& s = w->State().Store;
     for (int i = 1; i < s.SampleCount(); ++i)
         EXPECT_LE(s.SampleTime[size_t(i - 1)], s.SampleTime[size_t(i)]);
     // The first sample at 09:36:00 with "abc", NULL, "", " 12.5 ".
@@ -296,7 +296,7 @@ TEST_F(BackupFiles, ChDataAsAnEndlessViewIsRefusedAndALongStatementEndsWhenTheWi
     // the view opened past the check, the range refresh of its device would
     // never end by itself.
     w.boxes.clear();
-    ASSERT_TRUE(w->Db().OpenDB(endless, DbOpenMode::ReadOnly));
+    ASSERT_TRUE(w->State().Db().OpenDB(endless, DbOpenMode::ReadOnly));
     w->show();
     w->DeviceChosen(QStringLiteral("Loop"), QStringLiteral("1"));
     QElapsedTimer took;
@@ -306,7 +306,7 @@ TEST_F(BackupFiles, ChDataAsAnEndlessViewIsRefusedAndALongStatementEndsWhenTheWi
     EXPECT_LT(took.elapsed(), 5000);
     EXPECT_TRUE(w.Messages().empty()); // stopped on purpose: no error report
     EXPECT_TRUE(WaitFor([&] { return !w->isVisible(); }, 2000));
-    EXPECT_FALSE(w->Db().IsOpen());
+    EXPECT_FALSE(w->State().Db().IsOpen());
     w.w.reset();
     EXPECT_EQ(StateOf(endless), before);
 }
@@ -319,7 +319,7 @@ TEST_F(BackupFiles, TheQuitButtonEndsALongStatementToo)
         "CREATE VIEW CH_Data AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
         "SELECT 1 AS F_ID, i AS PDT FROM n");
     BViewWindow w;
-    ASSERT_TRUE(w->Db().OpenDB(endless, DbOpenMode::ReadOnly));
+    ASSERT_TRUE(w->State().Db().OpenDB(endless, DbOpenMode::ReadOnly));
     w->show();
     w->DeviceChosen(QStringLiteral("Loop"), QStringLiteral("1"));
     // Meanwhile the window takes no other input: Load is pressed in vain.
@@ -333,7 +333,7 @@ TEST_F(BackupFiles, TheQuitButtonEndsALongStatementToo)
     EXPECT_LT(took.elapsed(), 5000);
     EXPECT_EQ(loads, 0);
     EXPECT_TRUE(WaitFor([&] { return !w->isVisible(); }, 2000));
-    EXPECT_FALSE(w->Db().IsOpen());
+    EXPECT_FALSE(w->State().Db().IsOpen());
 }
 
 TEST_F(BackupFiles, ADatabaseInWalModeIsRefusedAndItsFolderStaysAsItWas)
@@ -377,7 +377,7 @@ TEST_F(BackupFiles, ADatabaseInWalModeIsRefusedAndItsFolderStaysAsItWas)
         EXPECT_TRUE(w.SelectDB(backup));
         w.PickDevice(1);
         w->btnLoad_Click();
-        EXPECT_EQ(w->Store.SampleCount(), 61);
+        EXPECT_EQ(w->State().Store.SampleCount(), 61);
         w->close();
     }
     EXPECT_EQ(StateOf(backup), before);

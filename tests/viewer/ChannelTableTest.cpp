@@ -109,9 +109,9 @@ TEST_F(Table, TheKeptTableReplacesTheDatabaseRowsAndItsEnableBoxesDecide)
     EXPECT_EQ(w->sprdCHGrid->Text(1, ChannelTable::ColName), QString()); // not from the database
     EXPECT_EQ(w->sprdCHGrid->Text(1, ChannelTable::ColPValue), QStringLiteral("7.0"));
     EXPECT_EQ(w->Picture1->Channel[0].YLabel[10], QStringLiteral("50.0"));
-    EXPECT_FALSE(w->ChannelEnabled[1]);
+    EXPECT_FALSE(w->State().ChannelEnabled[1]);
     EXPECT_FALSE(w->Picture1->Channel[1].NumberShown);
-    EXPECT_TRUE(w->ChannelEnabled[2]);
+    EXPECT_TRUE(w->State().ChannelEnabled[2]);
     EXPECT_EQ(w->Picture1->Channel[2].NumberLeft, 1320 + 480);
     w->btnLoad_Click();
     EXPECT_EQ(CountPixels(w->Picture1->Curves, ToQColor(ChannelTable::DesignColour(2)).rgb()), 0);
@@ -132,9 +132,9 @@ TEST_F(Table, TypingMaxRelabelsAndRedrawsTypingDPOnlyRelabelsAndLeavingUntouched
     EXPECT_EQ(w->Picture1->Curves.pixel(400, y20), c2);
     w->sprdCHGrid->setData(w->sprdCHGrid->index(1, ChannelTable::ColMax - 1), QStringLiteral("40"), Qt::EditRole);
     w->sprdCH_EditChange(ChannelTable::ColMax, 2);
-    EXPECT_TRUE(w->ChannelTableEdited);
+    EXPECT_TRUE(w->State().ChannelTableEdited);
     w->sprdCH_LeaveCell(ChannelTable::ColMax, 2, ChannelTable::ColDP, 2);
-    EXPECT_FALSE(w->ChannelTableEdited);
+    EXPECT_FALSE(w->State().ChannelTableEdited);
     EXPECT_EQ(w->Picture1->Channel[1].YLabel[10], QStringLiteral("40.0"));
     EXPECT_EQ(w->Picture1->Curves.pixel(400, Chart::Pixels(Chart::ValueToY(20, 0, 40))), c2);
     EXPECT_NE(w->Picture1->Curves.pixel(400, y20), c2);
@@ -151,7 +151,7 @@ TEST_F(Table, TypingMaxRelabelsAndRedrawsTypingDPOnlyRelabelsAndLeavingUntouched
     EXPECT_EQ(w->Picture1->Curves, before);
     // Typing elsewhere (the name column) marks nothing.
     w->sprdCH_EditChange(ChannelTable::ColName, 2);
-    EXPECT_FALSE(w->ChannelTableEdited);
+    EXPECT_FALSE(w->State().ChannelTableEdited);
 }
 
 TEST_F(Table, AChosenColourIsKeptAndTakesTheCurveAtTheNextRedraw)
@@ -198,7 +198,7 @@ TEST_F(Table, UntickingAChannelRemovesItsCurveAndSavesTheTable)
     const QRgb c3 = ToQColor(ChannelTable::DesignColour(3)).rgb();
     ASSERT_GT(CountPixels(w->Picture1->Curves, c3), 0);
     w->sprdCHGrid->setData(w->sprdCHGrid->index(2, 0), Qt::Unchecked, Qt::CheckStateRole);
-    EXPECT_FALSE(w->ChannelEnabled[2]);
+    EXPECT_FALSE(w->State().ChannelEnabled[2]);
     EXPECT_EQ(CountPixels(w->Picture1->Curves, c3), 0);
     EXPECT_FALSE(w->Picture1->Channel[2].ScaleShown);
     ChannelTable saved;
@@ -224,9 +224,9 @@ TEST_F(Table, TypingIntoTheTableThroughItsEditorRelabelsWhenTheCellIsLeft)
     ASSERT_NE(editor, nullptr);
     editor->selectAll();
     QTest::keyClicks(editor, QStringLiteral("40"));
-    EXPECT_TRUE(w->ChannelTableEdited);
+    EXPECT_TRUE(w->State().ChannelTableEdited);
     QTest::keyClick(editor, Qt::Key_Return); // the editor commits and closes at the next turn
-    EXPECT_TRUE(WaitFor([&] { return !w->ChannelTableEdited; }, 2000));
+    EXPECT_TRUE(WaitFor([&] { return !w->State().ChannelTableEdited; }, 2000));
     EXPECT_EQ(w->sprdCHGrid->Text(2, ChannelTable::ColMax), QStringLiteral("40"));
     EXPECT_EQ(w->Picture1->Channel[1].YLabel[10], QStringLiteral("40.0"));
     ChannelTable saved;

@@ -64,7 +64,7 @@ TEST_F(Chart_, ThreeSamplesLandAtTheLeftEdgeTheMiddleAndTheRightEdge)
     Add("2010-06-15 10:00:20", {N(50)});
     ViewerWindow w;
     Load(w, "2010-06-15 10:00:00", "2010-06-15 10:00:20");
-    ASSERT_EQ(w->Store.SampleCount(), 3);
+    ASSERT_EQ(w->State().Store.SampleCount(), 3);
     const QRgb red = Rgb(ChannelTable::DesignColour(1));
     EXPECT_EQ(Curve(w, 0, 3600), red);
     EXPECT_EQ(Curve(w, 6600, 3600), red);
@@ -124,7 +124,7 @@ TEST_F(Chart_, WidthThreeHoldsThroughAZoom)
     w->PlotMouseDown(3300, 1000);
     w->PlotMouseMove(9900, 2000);
     w->PlotMouseUp(9900, 2000);
-    ASSERT_EQ(w->Zoom.ZoomLevel, 1);
+    ASSERT_EQ(w->State().Zoom.ZoomLevel, 1);
     EXPECT_EQ(across(), (std::vector<bool>{false, true, true, true, false}));
 }
 
@@ -182,8 +182,8 @@ TEST_F(Chart_, IntervalTimeLabelsOverTenMinutesAndThreeDays)
     EXPECT_EQ(w->Picture1->XLabel[0], QStringLiteral("2010-06-15 10:00:00"));
     EXPECT_EQ(w->Picture1->XLabel[1], QStringLiteral("+0:01:00"));
     EXPECT_EQ(w->Picture1->XLabel[10], QStringLiteral("+0:10:00"));
-    w->Picture1->XLabel[0] = QStringLiteral("2010-06-15 00:00:00");
-    w->RangeEndText = QStringLiteral("2010-06-18 00:00:00");
+    w->State().RangeStartText = QStringLiteral("2010-06-15 00:00:00");
+    w->State().RangeEndText = QStringLiteral("2010-06-18 00:00:00");
     w->UpdateTimeAxisLabels();
     EXPECT_EQ(w->Picture1->XLabel[1], QStringLiteral("+7:12:00"));
     EXPECT_EQ(w->Picture1->XLabel[5], QStringLiteral("+36:00:00"));
@@ -224,10 +224,10 @@ TEST_F(Chart_, ClickingAChannelNumberTogglesItsScaleOnly)
 {
     ViewerWindow w;
     w->lblCH_No_Click(1);
-    EXPECT_FALSE(w->ScaleVisible[1]);
+    EXPECT_FALSE(w->State().ScaleVisible[1]);
     EXPECT_FALSE(w->Picture1->Channel[1].ScaleShown);
     EXPECT_TRUE(w->Picture1->Channel[1].NumberShown);
-    EXPECT_TRUE(w->ChannelEnabled[1]);
+    EXPECT_TRUE(w->State().ChannelEnabled[1]);
     w->lblCH_No_Click(1);
     EXPECT_TRUE(w->Picture1->Channel[1].ScaleShown);
     // A real click on lblCH_No(2) in the strip above the plot.
@@ -235,7 +235,7 @@ TEST_F(Chart_, ClickingAChannelNumberTogglesItsScaleOnly)
     const QRect box = Chart::PixelRect(w->Picture1->Channel[2].NumberLeft, 0, Chart::kChannelLabelWidth,
                                        Chart::kChannelLabelHeight);
     QTest::mouseClick(w->Picture1, Qt::LeftButton, {}, box.center());
-    EXPECT_FALSE(w->ScaleVisible[2]);
+    EXPECT_FALSE(w->State().ScaleVisible[2]);
 }
 
 TEST_F(Chart_, DeepZoomOnSamplesDaysApartDrawsTheClippedSegment)
@@ -252,8 +252,8 @@ TEST_F(Chart_, DeepZoomOnSamplesDaysApartDrawsTheClippedSegment)
         w->PlotMouseDown(6600, 100);
         w->PlotMouseUp(6615, 100);
     }
-    ASSERT_EQ(w->Zoom.ZoomLevel, 2);
-    const ZoomHistory::Level l = w->Zoom.Current();
+    ASSERT_EQ(w->State().Zoom.ZoomLevel, 2);
+    const ZoomHistory::Level l = w->State().Zoom.Current();
     EXPECT_LT((l.end - l.start) * 86400, 2.0);
     const QImage& img = w->Picture1->Curves;
     const QRgb red = Rgb(ChannelTable::DesignColour(1));
@@ -270,7 +270,7 @@ TEST_F(Chart_, DeepZoomOnSamplesDaysApartDrawsTheClippedSegment)
     // refused like a cancelled band.
     w->PlotMouseDown(6600, 100);
     w->PlotMouseUp(6615, 100);
-    EXPECT_EQ(w->Zoom.ZoomLevel, 2);
+    EXPECT_EQ(w->State().Zoom.ZoomLevel, 2);
     EXPECT_FALSE(w->Picture1->BandShown);
 }
 

@@ -22,6 +22,6 @@ inline std::unique_ptr<ViewerWindow> LoadFlatChannel1(ViewerFolder& folder, cons
     auto w = std::make_unique<ViewerWindow>();
     w->Choose(deviceName, device);
     (*w)->btnLoad_Click();
-    EXPECT_EQ((*w)->Store.SampleCount(), 61);
+    EXPECT_EQ((*w)->State().Store.SampleCount(), 61);
     return w;
 }

@@ -131,7 +131,7 @@ TEST(GraphWindowStart, FirstStartWithoutSettingsFilesShowsNoDeviceAndPlaceholder
     ViewerWindow w;
     ASSERT_FALSE(w->StartFailed());
     EXPECT_EQ(w->windowTitle(), QStringLiteral("ZT640 - Graph Viewer Ver 1.00"));
-    EXPECT_TRUE(w->SelectedMC_ID.isEmpty());
+    EXPECT_TRUE(w->State().SelectedMC_ID.isEmpty());
     EXPECT_TRUE(w->sprdMCGrid->Text(1, 1).isEmpty());
     EXPECT_FALSE(w->tmrRefreshRange.isActive());
     for (int i = 0; i <= 10; ++i)
@@ -154,7 +154,7 @@ TEST_F(Loaded, ChoosingADeviceFillsTheRangeChannelTableAndTimeLabels)
 {
     ViewerWindow w;
     w.Choose(QStringLiteral("Boiler"), device);
-    EXPECT_EQ(w->SelectedMC_ID, QString::number(device));
+    EXPECT_EQ(w->State().SelectedMC_ID, QString::number(device));
     EXPECT_EQ(w.RangeText(1), QStringLiteral("2010-06-15 10:00:00"));
     EXPECT_EQ(w.RangeText(2), QStringLiteral("2010-06-15 10:10:00"));
     EXPECT_EQ(w->sprdCHGrid->Text(2, ChannelTable::ColName), QStringLiteral("Press"));
@@ -166,8 +166,8 @@ TEST_F(Loaded, ChoosingADeviceFillsTheRangeChannelTableAndTimeLabels)
     EXPECT_EQ(w->Picture1->Channel[2].YLabel[0], QStringLiteral("-50"));
     EXPECT_EQ(w->Picture1->XLabel[0], QStringLiteral("2010-06-15 10:00:00"));
     EXPECT_EQ(w->Picture1->XLabel[1], QStringLiteral("2010-06-15 10:01:00"));
-    EXPECT_EQ(w->RangeEndText, QStringLiteral("2010-06-15 10:10:00"));
-    EXPECT_FALSE(w->SamplesLoaded);
+    EXPECT_EQ(w->State().RangeEndText, QStringLiteral("2010-06-15 10:10:00"));
+    EXPECT_FALSE(w->State().SamplesLoaded);
     EXPECT_TRUE(w.Messages().empty());
 }
 
@@ -180,13 +180,13 @@ TEST_F(Loaded, LoadSnapsTheRangeToTheFirstAndLastSampleAndEnablesTheView)
     EXPECT_TRUE(w.Messages().empty());
     EXPECT_EQ(w.RangeText(1), QStringLiteral("2010-06-15 10:00:10"));
     EXPECT_EQ(w.RangeText(2), QStringLiteral("2010-06-15 10:05:50"));
-    EXPECT_TRUE(w->SamplesLoaded);
-    EXPECT_EQ(w->Store.SampleCount(), 35);
-    EXPECT_EQ(w->Zoom.ZoomLevel, 0);
-    EXPECT_EQ(DayNumberText(w->Zoom.ZoomStart[0]), QStringLiteral("2010-06-15 10:00:10"));
-    EXPECT_EQ(w->Zoom.ZoomHigh[0][0], 100.0);
+    EXPECT_TRUE(w->State().SamplesLoaded);
+    EXPECT_EQ(w->State().Store.SampleCount(), 35);
+    EXPECT_EQ(w->State().Zoom.ZoomLevel, 0);
+    EXPECT_EQ(DayNumberText(w->State().Zoom.ZoomStart[0]), QStringLiteral("2010-06-15 10:00:10"));
+    EXPECT_EQ(w->State().Zoom.ZoomHigh[0][0], 100.0);
     EXPECT_EQ(w->Picture1->XLabel[0], QStringLiteral("2010-06-15 10:00:10"));
-    EXPECT_EQ(w->RangeEndText, QStringLiteral("2010-06-15 10:05:50"));
+    EXPECT_EQ(w->State().RangeEndText, QStringLiteral("2010-06-15 10:05:50"));
     EXPECT_TRUE(w->frameZoom->isEnabled());
     EXPECT_TRUE(w->btnDataView->isEnabled());
     EXPECT_TRUE(w->cmbXLabelType->isEnabled());
@@ -222,23 +222,23 @@ TEST_F(Loaded, LoadRefusesUnreadableOrReversedRangesAndStopsAtASingleTime)
         else
             EXPECT_TRUE(w.Messages().empty()) << c.startDate << " " << c.startTime;
     }
-    EXPECT_TRUE(w->SamplesLoaded);
+    EXPECT_TRUE(w->State().SamplesLoaded);
     EXPECT_EQ(w.RangeText(1), QStringLiteral("2010-06-15 10:00:00"));
 
     // A range holding one sample time: both rows show it, nothing is loaded.
-    const int before = w->Store.SampleCount();
+    const int before = w->State().Store.SampleCount();
     w.SetRange(QStringLiteral("2010-06-15 10:00:25"), QStringLiteral("2010-06-15 10:00:35"));
     w->btnLoad_Click();
     EXPECT_EQ(w.RangeText(1), QStringLiteral("2010-06-15 10:00:30"));
     EXPECT_EQ(w.RangeText(2), QStringLiteral("2010-06-15 10:00:30"));
-    EXPECT_EQ(w->Store.SampleCount(), before);
+    EXPECT_EQ(w->State().Store.SampleCount(), before);
 
     // A range without samples: both rows read day 0.
     w.SetRange(QStringLiteral("2011-01-01 00:00:00"), QStringLiteral("2011-01-02 00:00:00"));
     w->btnLoad_Click();
     EXPECT_EQ(w.RangeText(1), QStringLiteral("1899-12-30 00:00:00"));
     EXPECT_EQ(w.RangeText(2), QStringLiteral("1899-12-30 00:00:00"));
-    EXPECT_EQ(w->Store.SampleCount(), before);
+    EXPECT_EQ(w->State().Store.SampleCount(), before);
 }
 
 TEST(RangeDateTime, ReadsTheRowsOfTheRangeGrid)
@@ -283,7 +283,7 @@ TEST_F(Loaded, ADeviceWithoutSamplesGetsDayZeroAndLoadChangesNothing)
     EXPECT_EQ(w->sprdCHGrid->Text(1, ChannelTable::ColMax), QStringLiteral("30")); // the table unchanged
     w->btnLoad_Click();
     EXPECT_TRUE(w.Messages().empty());
-    EXPECT_FALSE(w->SamplesLoaded);
+    EXPECT_FALSE(w->State().SamplesLoaded);
     EXPECT_FALSE(w->frameZoom->isEnabled());
 }
 
@@ -295,7 +295,7 @@ TEST_F(Loaded, ADeviceIdThatIsNoWholeNumberFindsNothing)
     EXPECT_EQ(w.RangeText(1), QStringLiteral("1899-12-30 00:00:00"));
     w.SetRange(QStringLiteral("2010-06-15 10:00:00"), QStringLiteral("2010-06-15 11:00:00"));
     w->btnLoad_Click();
-    EXPECT_FALSE(w->SamplesLoaded);
+    EXPECT_FALSE(w->State().SamplesLoaded);
     EXPECT_TRUE(w.Messages().empty());
 }
 
@@ -325,7 +325,7 @@ TEST_F(Loaded, ChoosingAnotherDeviceClearsWhatTheLoadShowedUntilTheNextLoad)
     };
     w.Choose(QStringLiteral("Boiler"), device);
     w->btnLoad_Click();
-    ASSERT_EQ(w->Store.SampleCount(), 61);
+    ASSERT_EQ(w->State().Store.SampleCount(), 61);
     w->chbViewPoint->setChecked(true);
     w->PlotMouseDown(6600, 3000);
     ASSERT_FALSE(w->sprdCHGrid->Text(1, ChannelTable::ColPValue).isEmpty());
@@ -337,9 +337,9 @@ TEST_F(Loaded, ChoosingAnotherDeviceClearsWhatTheLoadShowedUntilTheNextLoad)
     // The new range's axes, nothing of Boiler's samples.
     EXPECT_EQ(w.RangeText(1), QStringLiteral("2011-01-01 00:00:00"));
     EXPECT_EQ(w->Picture1->XLabel[0], QStringLiteral("2011-01-01 00:00:00"));
-    EXPECT_EQ(w->RangeEndText, QStringLiteral("2011-01-01 00:01:00"));
-    EXPECT_EQ(w->Store.SampleCount(), 0);
-    EXPECT_FALSE(w->SamplesLoaded);
+    EXPECT_EQ(w->State().RangeEndText, QStringLiteral("2011-01-01 00:01:00"));
+    EXPECT_EQ(w->State().Store.SampleCount(), 0);
+    EXPECT_FALSE(w->State().SamplesLoaded);
     EXPECT_FALSE(w->Picture1->CursorShown);
     for (int r = 1; r <= 6; ++r)
         EXPECT_TRUE(w->sprdCHGrid->Text(r, ChannelTable::ColPValue).isEmpty());
@@ -358,7 +358,7 @@ TEST_F(Loaded, ChoosingAnotherDeviceClearsWhatTheLoadShowedUntilTheNextLoad)
     EXPECT_TRUE(printedHeader.contains(QStringLiteral("2011-01-01 00:00:00 ~ 2011-01-01 00:01:00")));
 
     w->btnLoad_Click();
-    EXPECT_EQ(w->Store.SampleCount(), 7);
+    EXPECT_EQ(w->State().Store.SampleCount(), 7);
     EXPECT_TRUE(w->btnDataView->isEnabled());
     EXPECT_TRUE(w->btnPrint->isEnabled());
     EXPECT_TRUE(w->btnCaptureGraph->isEnabled());
@@ -368,10 +368,10 @@ TEST_F(Loaded, ChoosingAnotherDeviceClearsWhatTheLoadShowedUntilTheNextLoad)
 TEST_F(Loaded, QuitClosesTheDatabase)
 {
     ViewerWindow w;
-    ASSERT_TRUE(w->Db().IsOpen());
+    ASSERT_TRUE(w->State().Db().IsOpen());
     w->show();
     w->btnExit_Click();
-    EXPECT_FALSE(w->Db().IsOpen());
+    EXPECT_FALSE(w->State().Db().IsOpen());
     EXPECT_FALSE(w->isVisible());
 }
 
@@ -429,8 +429,8 @@ TEST_F(Loaded, TheDevicePickerHandsTheDeviceBackKeepsItAndTheNextStartShowsIt)
         EXPECT_EQ(shown, 0);
         w->sprdMC_ButtonClicked(2, 1);
         EXPECT_EQ(shown, 1);
-        EXPECT_EQ(w->CallerFormName, QStringLiteral("frmZT640_GView"));
-        EXPECT_EQ(w->SelectedMC_ID, QString::number(device));
+        EXPECT_EQ(w->State().CallerFormName, QStringLiteral("frmZT640_GView"));
+        EXPECT_EQ(w->State().SelectedMC_ID, QString::number(device));
         EXPECT_EQ(w->sprdMCGrid->Text(1, 1), QStringLiteral("Boiler"));
         EXPECT_EQ(w->sprdMCGrid->Text(1, 3), QString::number(device));
         EXPECT_TRUE(w->tmrRefreshRange.isActive());
@@ -439,10 +439,10 @@ TEST_F(Loaded, TheDevicePickerHandsTheDeviceBackKeepsItAndTheNextStartShowsIt)
         EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("CFG/SelectMC.CFG"))));
     }
     ViewerWindow again;
-    EXPECT_EQ(again->SelectedMC_ID, QString::number(device));
+    EXPECT_EQ(again->State().SelectedMC_ID, QString::number(device));
     EXPECT_EQ(again->sprdMCGrid->Text(1, 1), QStringLiteral("Boiler"));
     EXPECT_TRUE(again->tmrRefreshRange.isActive());
-    EXPECT_TRUE(WaitFor([&] { return again->RangeEndText == QStringLiteral("2010-06-15 10:10:00"); }, 2000));
+    EXPECT_TRUE(WaitFor([&] { return again->State().RangeEndText == QStringLiteral("2010-06-15 10:10:00"); }, 2000));
     EXPECT_EQ(again->Picture1->XLabel[0], QStringLiteral("2010-06-15 10:00:00"));
     EXPECT_FALSE(again->tmrRefreshRange.isActive());
 }
@@ -452,7 +452,7 @@ TEST_F(Loaded, ClosingThePickerWithoutAChoiceChangesNothing)
     ViewerWindow w;
     w->ShowModal = [](QDialog& dialog) { dynamic_cast<frmZT640_GRegMC&>(dialog).btnClose_Click(); };
     w->sprdMC_ButtonClicked(2, 1);
-    EXPECT_TRUE(w->SelectedMC_ID.isEmpty());
+    EXPECT_TRUE(w->State().SelectedMC_ID.isEmpty());
     EXPECT_FALSE(w->tmrRefreshRange.isActive());
     EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("CFG/SelectMC.CFG"))));
 }
@@ -472,7 +472,7 @@ TEST_F(Loaded, FileRegistrationOpensTheRegistrationWindowOnTheWindowsDatabase)
     w->btnRegFile_Click();
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(w.RangeText(2), before);
-    EXPECT_TRUE(w->Db().IsOpen());
+    EXPECT_TRUE(w->State().Db().IsOpen());
 }
 
 TEST_F(Loaded, AClosePressedWhileALoadReadsItsRowsStopsTheLoad)
@@ -492,10 +492,10 @@ TEST_F(Loaded, AClosePressedWhileALoadReadsItsRowsStopsTheLoad)
     });
     w->btnLoad_Click();
     EXPECT_TRUE(closedDuringLoad);
-    EXPECT_LT(w->Store.SampleCount(), 70061);
+    EXPECT_LT(w->State().Store.SampleCount(), 70061);
     EXPECT_TRUE(w.Messages().empty()); // a statement stopped on purpose is no failure
     EXPECT_TRUE(WaitFor([&] { return !w->isVisible(); }, 2000));
-    EXPECT_FALSE(w->Db().IsOpen());
+    EXPECT_FALSE(w->State().Db().IsOpen());
 }
 
 // ---------------------------------------------------------------- a Load at work
@@ -515,11 +515,11 @@ struct WindowState {
 
     explicit WindowState(ViewerWindow& w)
     {
-        const SampleStore& s = w->Store;
+        const SampleStore& s = w->State().Store;
         store = {s.SampleTime,   s.SampleValue1, s.SampleValue2, s.SampleValue3,
                  s.SampleValue4, s.SampleValue5, s.SampleValue6};
-        loaded = w->SamplesLoaded;
-        const ZoomHistory& z = w->Zoom;
+        loaded = w->State().SamplesLoaded;
+        const ZoomHistory& z = w->State().Zoom;
         zoomLevel = z.ZoomLevel;
         zoom = {z.ZoomStart, z.ZoomEnd};
         for (int k = 0; k < kViewerChannels; ++k) {
@@ -534,7 +534,7 @@ struct WindowState {
         texts.push_back(w.RangeText(2));
         for (const QString& label : w->Picture1->XLabel)
             texts.push_back(label);
-        texts.push_back(w->RangeEndText);
+        texts.push_back(w->State().RangeEndText);
         for (QWidget* c : std::initializer_list<QWidget*>{w->btnLoad, w->btnRegFile, w->btnDataView, w->btnPrint,
                                                           w->btnCaptureGraph, w->frameZoom, w->chbViewPoint,
                                                           w->cmbXLabelType, w->sprdCH, w->sprdDT_SE, w->sprdMC})
@@ -571,13 +571,13 @@ TEST_F(Loaded, ALoadStoppedByEscapeOrCancelLeavesTheWindowAsItWasAndALoadToItsEn
         w.Choose(QStringLiteral("Boiler"), device);
         w.SetRange(QStringLiteral("2010-06-15 10:00:00"), QStringLiteral("2010-06-15 10:10:00"));
         w->btnLoad_Click();
-        ASSERT_EQ(w->Store.SampleCount(), 61 + 301);
+        ASSERT_EQ(w->State().Store.SampleCount(), 61 + 301);
         // Zoomed in, a read-out shown, a range typed.
         w->optSelectBlock[1]->setChecked(true);
         w->optSelectBlock_Click(1);
         w->PlotMouseDown(2000, 100);
         w->PlotMouseUp(9000, 100);
-        ASSERT_EQ(w->Zoom.ZoomLevel, 1);
+        ASSERT_EQ(w->State().Zoom.ZoomLevel, 1);
         w->optSelectBlock[0]->setChecked(true);
         w->optSelectBlock_Click(0);
         w->chbViewPoint->setChecked(true);
@@ -594,7 +594,7 @@ TEST_F(Loaded, ALoadStoppedByEscapeOrCancelLeavesTheWindowAsItWasAndALoadToItsEn
                 for (QWidget* c : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
                     if (c->isEnabled() && !c->objectName().isEmpty() && c->objectName() != QStringLiteral("WorkPanel"))
                         enabled.push_back(c->objectName());
-                sameStore = w->Store.SampleTime == before.store[0];
+                sameStore = w->State().Store.SampleTime == before.store[0];
             });
             w->btnLoad_Click();
             ASSERT_TRUE(stop.pressed());
@@ -612,10 +612,10 @@ TEST_F(Loaded, ALoadStoppedByEscapeOrCancelLeavesTheWindowAsItWasAndALoadToItsEn
         const SampleStore whole = StoreOfRange(device, w.RangeText(1), w.RangeText(2));
         ASSERT_EQ(whole.SampleCount(), 6061);
         for (int ch = 0; ch <= kViewerChannels; ++ch)
-            EXPECT_EQ(ch == 0 ? w->Store.SampleTime : w->Store.SampleValue(ch),
+            EXPECT_EQ(ch == 0 ? w->State().Store.SampleTime : w->State().Store.SampleValue(ch),
                       ch == 0 ? whole.SampleTime : whole.SampleValue(ch));
-        EXPECT_EQ(w->Zoom.ZoomLevel, 0);
-        EXPECT_EQ(w->Zoom.ZoomStart[0], Day(QStringLiteral("2010-06-15 10:00:00")));
+        EXPECT_EQ(w->State().Zoom.ZoomLevel, 0);
+        EXPECT_EQ(w->State().Zoom.ZoomStart[0], Day(QStringLiteral("2010-06-15 10:00:00")));
         EXPECT_FALSE(WindowState(w) == before);
         EXPECT_TRUE(w->btnLoad->isEnabled());
         EXPECT_TRUE(w.Messages().empty());
@@ -631,9 +631,9 @@ TEST_F(Loaded, ALoadThatFailsOnADamagedPageKeepsTheFormerSamples)
     w.Choose(QStringLiteral("Boiler"), device);
     w.SetRange(QStringLiteral("2010-06-15 10:00:00"), QStringLiteral("2010-06-15 10:10:00"));
     w->btnLoad_Click();
-    ASSERT_EQ(w->Store.SampleCount(), 61);
-    const std::vector<double> times = w->Store.SampleTime;
-    const std::vector<double> values = w->Store.SampleValue3;
+    ASSERT_EQ(w->State().Store.SampleCount(), 61);
+    const std::vector<double> times = w->State().Store.SampleTime;
+    const std::vector<double> values = w->State().Store.SampleValue3;
 
     // A leaf of the samples' tree in the middle of file B is damaged: the
     // first and last sample times are found, the rows before it are read,
@@ -664,13 +664,13 @@ TEST_F(Loaded, ALoadThatFailsOnADamagedPageKeepsTheFormerSamples)
     ASSERT_EQ(w.Messages().size(), 2u);
     EXPECT_TRUE(w.Messages()[0].startsWith(QStringLiteral("[11"))) << w.Messages()[0].toStdString();
     EXPECT_EQ(w.Messages()[1], QString::fromLatin1(ViewerSql::SamplesAsStored));
-    EXPECT_EQ(w->Store.SampleTime, times);
-    EXPECT_EQ(w->Store.SampleValue3, values);
-    EXPECT_TRUE(w->SamplesLoaded);
+    EXPECT_EQ(w->State().Store.SampleTime, times);
+    EXPECT_EQ(w->State().Store.SampleValue3, values);
+    EXPECT_TRUE(w->State().SamplesLoaded);
     // The chart shows them against the range of the new level 0.
-    EXPECT_EQ(w->Zoom.ZoomStart[0], Day(QStringLiteral("2010-06-15 10:00:00")));
+    EXPECT_EQ(w->State().Zoom.ZoomStart[0], Day(QStringLiteral("2010-06-15 10:00:00")));
     EXPECT_EQ(w->Picture1->XLabel[0], QStringLiteral("2010-06-15 10:00:00"));
-    EXPECT_EQ(w->RangeEndText, QStringLiteral("2010-06-16 01:39:59"));
+    EXPECT_EQ(w->State().RangeEndText, QStringLiteral("2010-06-16 01:39:59"));
     EXPECT_TRUE(w->btnLoad->isEnabled());
 }
 
@@ -746,7 +746,7 @@ TEST(FirstLoad, ALogOfTheDataLoggerDrawsEveryChannelOnTheRangeOfItsSamples)
         ASSERT_EQ(w->sprdCHGrid->DecimalPlaces(n), 2);
     }
     w->btnLoad_Click();
-    ASSERT_EQ(w->Store.SampleCount(), 40);
+    ASSERT_EQ(w->State().Store.SampleCount(), 40);
     // Each takes the range of its samples, out to whole hundredths; a
     // constant one a hundredth wider each way.
     const char* const expected[] = {"20|24.75", "-5|5", "1000|1481.46", "7.49|7.51", "0|0.04", "-273.15|-272.15"};
@@ -756,8 +756,9 @@ TEST(FirstLoad, ALogOfTheDataLoggerDrawsEveryChannelOnTheRangeOfItsSamples)
         // Every channel is drawn.
         EXPECT_GT(CountPixels(w->Picture1->Curves, ToQColor(ChannelTable::DesignColour(n)).rgb()), 0);
         // The loaded level is that scale: zooming out comes back to it.
-        EXPECT_EQ(w->Zoom.ZoomLow[size_t(n - 1)][0], LeadingNumber(w->sprdCHGrid->Text(n, ChannelTable::ColMin)));
-        EXPECT_EQ(w->Zoom.ZoomHigh[size_t(n - 1)][0], LeadingNumber(w->sprdCHGrid->Text(n, ChannelTable::ColMax)));
+        const ZoomHistory& zoom = w->State().Zoom;
+        EXPECT_EQ(zoom.ZoomLow[size_t(n - 1)][0], LeadingNumber(w->sprdCHGrid->Text(n, ChannelTable::ColMin)));
+        EXPECT_EQ(zoom.ZoomHigh[size_t(n - 1)][0], LeadingNumber(w->sprdCHGrid->Text(n, ChannelTable::ColMax)));
     }
     EXPECT_EQ(w->Picture1->Channel[0].YLabel[0], QStringLiteral("20.00"));
     EXPECT_EQ(w->Picture1->Channel[0].YLabel[10], QStringLiteral("24.75"));
@@ -804,7 +805,7 @@ TEST(FirstLoad, OnlyAFlatScaleWithValuesIsTakenFromTheSamples)
     ViewerWindow w;
     w.Choose(QStringLiteral("Mixed"), device);
     w->btnLoad_Click();
-    ASSERT_EQ(w->Store.SampleCount(), 7);
+    ASSERT_EQ(w->State().Store.SampleCount(), 7);
     EXPECT_EQ(ScaleOf(w, 1), QStringLiteral("12.3|18.4"));
     EXPECT_EQ(ScaleOf(w, 2), QStringLiteral("0|0"));
     EXPECT_EQ(ScaleOf(w, 3), QStringLiteral("0|100"));

@@ -61,7 +61,8 @@ struct Print_ : ::testing::Test {
     void PrintWithSheet(const std::function<void(FrmPrintPreview&)>& act)
     {
         (*w)->ShowModal = [&](QDialog& d) { act(dynamic_cast<FrmPrintPreview&>(d)); };
-        PrintHandOff(**w, sheet, QDateTime(QDate(2024, 3, 1), QTime(9, 8, 7)));
+        PrintHandOff((*w)->State(), *(*w)->Picture1, sheet, (*w)->Hooks(),
+                     QDateTime(QDate(2024, 3, 1), QTime(9, 8, 7)));
     }
     QByteArray Settings() const { return folder.readBytes(QStringLiteral("PrintPreView.CFG")); }
 };

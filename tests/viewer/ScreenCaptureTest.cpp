@@ -109,7 +109,7 @@ TEST_F(Capture_, CancelLeavesNoFileAndTheWindowCloses)
 TEST_F(Capture_, TheCaptureWindowTakesThePictureThenAsks)
 {
     FileDialogAnswer dialog(folder.file(QStringLiteral("a.bmp")));
-    FrmScreenCapture capture(**w);
+    FrmScreenCapture capture(*(*w)->Picture1, &**w);
     EXPECT_EQ(capture.windowTitle(), QStringLiteral("화면프린트"));
     EXPECT_TRUE(capture.Timer1.isActive());
     EXPECT_EQ(capture.Timer1.interval(), 100);
@@ -161,7 +161,7 @@ TEST_F(Capture_, ANameWithoutExtensionGetsBmpAndAnExistingFileIsReplacedOnlyOnYe
 TEST_F(Capture_, TheCaptureWindowReadsWithItsKoreanTitle)
 {
     FileDialogAnswer dialog{QString()};
-    FrmScreenCapture capture(**w);
+    FrmScreenCapture capture(*(*w)->Picture1, &**w);
     capture.show();
     QApplication::processEvents();
     EXPECT_TRUE(LayoutProblems(&capture).isEmpty()) << LayoutProblems(&capture).join('\n').toStdString();

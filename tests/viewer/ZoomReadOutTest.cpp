@@ -40,7 +40,7 @@ struct ZoomBase : ::testing::Test {
         w = window.get();
         w->Choose(QStringLiteral("Boiler"), device);
         (*w)->btnLoad_Click();
-        ASSERT_EQ((*w)->Store.SampleCount(), 61);
+        ASSERT_EQ((*w)->State().Store.SampleCount(), 61);
     }
     frmZT640_GView& W() { return **w; }
     void Mode(int m)
@@ -65,26 +65,26 @@ TEST_F(ZoomBase, ModeXBandsTheTimeRangeAndKeepsTheScales)
     EXPECT_FALSE(W().chbViewPoint->isEnabled());
     W().PlotMouseDown(3300, 5000);
     EXPECT_TRUE(W().Picture1->BandShown);
-    EXPECT_TRUE(W().BlockSelecting);
+    EXPECT_TRUE(W().State().Selection.BlockSelecting);
     EXPECT_EQ(W().Picture1->Band.top(), 0.0);
     W().PlotMouseMove(6600, 100);
     EXPECT_EQ(W().Picture1->Band.width(), 3300.0);
     EXPECT_EQ(W().Picture1->Band.height(), double(Chart::kPlotHeight));
     W().PlotMouseUp(6600, 100);
     EXPECT_FALSE(W().Picture1->BandShown);
-    EXPECT_FALSE(W().BlockSelecting);
+    EXPECT_FALSE(W().State().Selection.BlockSelecting);
     EXPECT_TRUE(W().Picture1->PlotEnabled);
-    ASSERT_EQ(W().Zoom.ZoomLevel, 1);
+    ASSERT_EQ(W().State().Zoom.ZoomLevel, 1);
     // 10:00:00..10:10:00 banded from a quarter to a half: 10:02:30..10:05:00.
     EXPECT_EQ(W().Picture1->XLabel[0], QStringLiteral("2010-06-15 10:02:30"));
-    EXPECT_EQ(W().RangeEndText, QStringLiteral("2010-06-15 10:05:00"));
+    EXPECT_EQ(W().State().RangeEndText, QStringLiteral("2010-06-15 10:05:00"));
     EXPECT_EQ(Cell(1, ChannelTable::ColMin), QStringLiteral("0"));
     EXPECT_EQ(Cell(1, ChannelTable::ColMax), QStringLiteral("100"));
-    EXPECT_EQ(W().Zoom.ZoomLow[2][1], -50.0);
+    EXPECT_EQ(W().State().Zoom.ZoomLow[2][1], -50.0);
     W().btnZoomOut_Click();
-    EXPECT_EQ(W().Zoom.ZoomLevel, 0);
+    EXPECT_EQ(W().State().Zoom.ZoomLevel, 0);
     EXPECT_EQ(W().Picture1->XLabel[0], QStringLiteral("2010-06-15 10:00:00"));
-    EXPECT_EQ(W().RangeEndText, QStringLiteral("2010-06-15 10:10:00"));
+    EXPECT_EQ(W().State().RangeEndText, QStringLiteral("2010-06-15 10:10:00"));
 }
 
 TEST(ZoomDay, ModeXOverAWholeDayGivesSixToTwelve)
@@ -103,7 +103,7 @@ TEST(ZoomDay, ModeXOverAWholeDayGivesSixToTwelve)
     w->PlotMouseDown(3300, 100);
     w->PlotMouseUp(6600, 7000);
     EXPECT_EQ(w->Picture1->XLabel[0], QStringLiteral("2010-06-15 06:00:00"));
-    EXPECT_EQ(w->RangeEndText, QStringLiteral("2010-06-15 12:00:00"));
+    EXPECT_EQ(w->State().RangeEndText, QStringLiteral("2010-06-15 12:00:00"));
     EXPECT_EQ(w->Picture1->XLabel[5], QStringLiteral("2010-06-15 09:00:00"));
 }
 
@@ -117,9 +117,9 @@ TEST_F(ZoomBase, ModeYGivesEveryChannelItsBandOfTheScale)
     EXPECT_EQ(W().Picture1->Band.width(), double(Chart::kPlotWidth));
     EXPECT_EQ(W().Picture1->Band.height(), 2400.0);
     W().PlotMouseUp(100, 4200);
-    ASSERT_EQ(W().Zoom.ZoomLevel, 1);
-    EXPECT_DOUBLE_EQ(W().Zoom.ZoomLow[0][1], 40.0);
-    EXPECT_DOUBLE_EQ(W().Zoom.ZoomHigh[0][1], 80.0);
+    ASSERT_EQ(W().State().Zoom.ZoomLevel, 1);
+    EXPECT_DOUBLE_EQ(W().State().Zoom.ZoomLow[0][1], 40.0);
+    EXPECT_DOUBLE_EQ(W().State().Zoom.ZoomHigh[0][1], 80.0);
     EXPECT_EQ(Cell(1, ChannelTable::ColMin), QStringLiteral("40"));
     EXPECT_EQ(Cell(1, ChannelTable::ColMax), QStringLiteral("80"));
     EXPECT_EQ(W().Picture1->Channel[0].YLabel[0], QStringLiteral("40.0"));
@@ -128,7 +128,7 @@ TEST_F(ZoomBase, ModeYGivesEveryChannelItsBandOfTheScale)
     EXPECT_EQ(Cell(3, ChannelTable::ColMax), QStringLiteral("30"));
     EXPECT_EQ(Cell(5, ChannelTable::ColMax), QStringLiteral("80")); // disabled, zoomed all the same
     EXPECT_EQ(W().Picture1->XLabel[0], QStringLiteral("2010-06-15 10:00:00"));
-    EXPECT_EQ(W().RangeEndText, QStringLiteral("2010-06-15 10:10:00"));
+    EXPECT_EQ(W().State().RangeEndText, QStringLiteral("2010-06-15 10:10:00"));
     // The zoomed scales are not saved until the table is next saved.
     ChannelTable saved;
     ASSERT_TRUE(LoadChannelTable(saved));
@@ -144,7 +144,7 @@ TEST_F(ZoomBase, ModeXPlusYZoomsBothInOneLevelAndAnInvertedScaleStaysInverted)
     W().PlotMouseDown(3300, 1800);
     EXPECT_EQ(W().Picture1->Band.topLeft(), QPointF(3300, 1800));
     Drag(3300, 1800, 6600, 4200);
-    ASSERT_EQ(W().Zoom.ZoomLevel, 1);
+    ASSERT_EQ(W().State().Zoom.ZoomLevel, 1);
     EXPECT_EQ(W().Picture1->XLabel[0], QStringLiteral("2010-06-15 10:02:30"));
     EXPECT_EQ(Cell(1, ChannelTable::ColMin), QStringLiteral("40"));
     EXPECT_EQ(Cell(2, ChannelTable::ColMin), QStringLiteral("60"));
@@ -168,15 +168,15 @@ TEST_F(ZoomBase, ClicksAndReversedBandsAreCancelledAndPushNoLevel)
     for (const Case& c : cases) {
         Mode(c.mode);
         Drag(c.x0, c.y0, c.x1, c.y1);
-        EXPECT_EQ(W().Zoom.ZoomLevel, 0) << c.mode << " " << c.x1 << "," << c.y1;
+        EXPECT_EQ(W().State().Zoom.ZoomLevel, 0) << c.mode << " " << c.x1 << "," << c.y1;
         EXPECT_FALSE(W().Picture1->BandShown);
-        EXPECT_FALSE(W().BlockSelecting);
+        EXPECT_FALSE(W().State().Selection.BlockSelecting);
     }
     EXPECT_EQ(Cell(1, ChannelTable::ColMax), QStringLiteral("100"));
     // In mode None a press, drag and release never make a band.
     Mode(0);
     Drag(1000, 1000, 5000, 5000);
-    EXPECT_EQ(W().Zoom.ZoomLevel, 0);
+    EXPECT_EQ(W().State().Zoom.ZoomLevel, 0);
     EXPECT_FALSE(W().Picture1->BandShown);
 }
 
@@ -185,7 +185,7 @@ TEST_F(ZoomBase, ABandBeyondTheRightEdgeEndsAfterTheShownEnd)
     Mode(1);
     Drag(6600, 100, 14520, 100);
     EXPECT_EQ(W().Picture1->XLabel[0], QStringLiteral("2010-06-15 10:05:00"));
-    EXPECT_EQ(W().RangeEndText, QStringLiteral("2010-06-15 10:11:00"));
+    EXPECT_EQ(W().State().RangeEndText, QStringLiteral("2010-06-15 10:11:00"));
 }
 
 TEST_F(ZoomBase, OutAndResetGoBackThroughTheLevelsRoundingIntoTheTable)
@@ -194,7 +194,7 @@ TEST_F(ZoomBase, OutAndResetGoBackThroughTheLevelsRoundingIntoTheTable)
     W().sprdCHGrid->SetText(1, ChannelTable::ColMin, QStringLiteral("12.345"));
     W().UpdateChannelAxisLabels(1);
     W().btnLoad_Click();
-    EXPECT_EQ(W().Zoom.ZoomLow[0][0], 12.3);
+    EXPECT_EQ(W().State().Zoom.ZoomLow[0][0], 12.3);
     // Out and Reset at level 0 change nothing.
     const QString min = Cell(1, ChannelTable::ColMin);
     W().btnZoomOut_Click();
@@ -207,15 +207,15 @@ TEST_F(ZoomBase, OutAndResetGoBackThroughTheLevelsRoundingIntoTheTable)
     const QString firstMax = Cell(1, ChannelTable::ColMax);
     Drag(1320, 600, 11880, 6600);
     Drag(1320, 600, 11880, 6600);
-    ASSERT_EQ(W().Zoom.ZoomLevel, 3);
+    ASSERT_EQ(W().State().Zoom.ZoomLevel, 3);
     W().btnZoomOut_Click();
     W().btnZoomOut_Click();
-    EXPECT_EQ(W().Zoom.ZoomLevel, 1);
-    EXPECT_EQ(W().Zoom.ZoomStart.size(), 2u);
+    EXPECT_EQ(W().State().Zoom.ZoomLevel, 1);
+    EXPECT_EQ(W().State().Zoom.ZoomStart.size(), 2u);
     EXPECT_EQ(W().Picture1->XLabel[0], first0);
     EXPECT_EQ(Cell(1, ChannelTable::ColMax), firstMax);
     W().btnZoomReset_Click();
-    EXPECT_EQ(W().Zoom.ZoomLevel, 0);
+    EXPECT_EQ(W().State().Zoom.ZoomLevel, 0);
     EXPECT_EQ(Cell(1, ChannelTable::ColMin), QStringLiteral("12.3"));
     EXPECT_EQ(Cell(1, ChannelTable::ColMax), QStringLiteral("100"));
     EXPECT_EQ(W().Picture1->XLabel[0], QStringLiteral("2010-06-15 10:00:00"));
@@ -229,7 +229,7 @@ TEST_F(ZoomBase, ScalesGoIntoTheTableRoundedToTheirDecimalPlacesHalfToEven)
     // A band whose bottom edge lies at 12.25 on 0..100.
     Mode(2);
     Drag(0, 1800, 0, 5865);
-    EXPECT_DOUBLE_EQ(W().Zoom.ZoomLow[0][1], 12.25);
+    EXPECT_DOUBLE_EQ(W().State().Zoom.ZoomLow[0][1], 12.25);
     EXPECT_EQ(Cell(1, ChannelTable::ColMin), QStringLiteral("12.2"));
 }
 
@@ -257,7 +257,7 @@ TEST_F(ZoomBase, OnlyTheLeftButtonAloneWorksTheBand)
     QApplication::sendEvent(W().Picture1, &left);
     EXPECT_EQ(W().Picture1->Band.width(), 200.0 * Chart::kTwipsPerPixel);
     QTest::mouseRelease(W().Picture1, Qt::LeftButton, {}, b);
-    EXPECT_EQ(W().Zoom.ZoomLevel, 1);
+    EXPECT_EQ(W().State().Zoom.ZoomLevel, 1);
     EXPECT_FALSE(W().Picture1->BandShown);
 }
 
@@ -281,7 +281,7 @@ TEST_F(ZoomBase, APressReadsOutTheLatestSampleAtOrBeforeThePressedSecond)
     EXPECT_TRUE(W().Picture1->Channel[0].MarkerShown);
     EXPECT_EQ(W().Picture1->Channel[0].MarkerLeft, 1100 - 67);
     EXPECT_EQ(W().Picture1->Channel[0].MarkerTop, int(Chart::ValueToY(12.5, 0, 100)) - 67);
-    EXPECT_FALSE(W().BlockSelecting);
+    EXPECT_FALSE(W().State().Selection.BlockSelecting);
 }
 
 TEST_F(ZoomBase, DecimalPlacesDisabledChannelsAndTheBoxNearTheRightEdge)
@@ -293,7 +293,7 @@ TEST_F(ZoomBase, DecimalPlacesDisabledChannelsAndTheBoxNearTheRightEdge)
     Mode(1);
     Drag(0, 0, 14520, 0);
     Mode(0);
-    EXPECT_EQ(W().RangeEndText, QStringLiteral("2010-06-15 10:11:00"));
+    EXPECT_EQ(W().State().RangeEndText, QStringLiteral("2010-06-15 10:11:00"));
     W().chbViewPoint->setChecked(true);
     W().PlotMouseDown(12000, 100);
     EXPECT_EQ(W().Picture1->CursorX, 12000);
@@ -352,13 +352,13 @@ TEST_F(ZoomBase, NoLoadedSampleAtOrBeforeThePressHidesTheReadOut)
     W().chbViewPoint->setChecked(true);
     W().PlotMouseDown(1100, 3000);
     // A window that starts before the loaded range.
-    W().Picture1->XLabel[0] = QStringLiteral("2010-06-15 09:00:00");
+    W().State().RangeStartText = QStringLiteral("2010-06-15 09:00:00");
     W().PlotMouseDown(100, 3000); // 09:00:27
     EXPECT_FALSE(W().Picture1->CursorShown);
     EXPECT_FALSE(W().Picture1->Channel[0].MarkerShown);
     EXPECT_EQ(Cell(1, ChannelTable::ColPValue), QString());
     // An empty store never reads sample 0.
-    W().Store.Clear();
+    W().State().Store.Clear();
     W().PlotMouseDown(5000, 3000);
     EXPECT_FALSE(W().Picture1->CursorShown);
 }
