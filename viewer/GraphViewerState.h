@@ -58,6 +58,12 @@ public:
     // shows it ("YYYY-MM-DD HH:MM:SS"); empty when the statement failed.
     QString QueryFirstSampleTime(double start, double end);
     QString QueryLastSampleTime(double start, double end);
+    // The sample a read-out press at pressedTime (a day number) shows: the
+    // device's latest sample from the shown start to the pressed second, as
+    // the store holds it, or the store's last sample at or before that
+    // second; -1 when there is none. Nothing when the statement failed (its
+    // report has been given).
+    std::optional<int> ReadOutSample(double pressedTime);
 
 private:
     MdlADO db_;

@@ -953,25 +953,16 @@ void frmZT640_GView::chbViewPoint_Click()
 
 void frmZT640_GView::ShowReadOut(double pressedTime)
 {
-    const std::optional<double> S = state_.ShownStart();
-    const double T = *DayNumberOfText(DayNumberText(pressedTime)); // the pressed second
-    std::optional<double> found;
-    if (!QueryReadOutTime(state_.Db(), state_.SelectedMC_ID, S.value_or(0.0), T, found))
+    const std::optional<int> index = state_.ReadOutSample(pressedTime);
+    if (!index)
         return;
-    // The database's answer where the store holds it; otherwise (another
-    // device or more files since the load, a window beyond the loaded range)
-    // the last loaded sample at or before the pressed second.
-    const SampleStore& store = state_.Store;
-    int index = found ? store.FirstOfSecond(*found) : -1;
-    if (index < 0)
-        index = store.LastAtOrBefore(T + 0.5 / 86400.0);
-    if (index < 0) {
+    if (*index < 0) {
         hideReadOut();
         for (int r = 1; r <= kViewerChannels; ++r)
             sprdCHGrid->SetText(r, ChannelTable::ColPValue, QString());
         return;
     }
-    PlaceReadOutCursor(index);
+    PlaceReadOutCursor(*index);
 }
 
 void frmZT640_GView::PlaceReadOutCursor(int index)
