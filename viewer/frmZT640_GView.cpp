@@ -144,7 +144,8 @@ frmZT640_GView::frmZT640_GView(std::unique_ptr<GraphWindowMode> mode, QWidget* p
     state_.Db().Connection().SetProgressHandler([this] { return statementProgress(); });
 
     build();
-    // The time labels' placeholders are the shown start until a range is.
+    // Until a range is shown, the shown start is the first time label's
+    // placeholder.
     state_.RangeStartText = Picture1->XLabel[0];
     Form_Load();
 }
