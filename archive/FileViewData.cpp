@@ -1,7 +1,7 @@
 #include "archive/FileViewData.h"
 
 #include "archive/ArchiveValues.h"
-#include "platform/Grid.h"
+#include "common/Grid.h"
 #include "platform/NumberText.h"
 
 #include <QBrush>

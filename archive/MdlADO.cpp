@@ -2,8 +2,6 @@
 
 #include "archive/ArchiveSchema.h"
 #include "archive/ArchiveValues.h"
-#include "archive/Hourglass.h"
-#include "platform/MessageBox.h"
 #include "platform/NumberText.h"
 #include "platform/ProgramFolder.h"
 
@@ -93,13 +91,8 @@ void MdlADO::ReportError(const DbError& error) const
 {
     if ((error.Number & 0xFF) == SQLITE_INTERRUPT)
         return;
-    if (HeldReports) {
-        HeldReports->push_back(error);
-        return;
-    }
-    MsgBox(QStringLiteral("[") + QString::number(error.Number) + QStringLiteral("]") + error.Description,
-           MsgBoxStyle::OkOnly, QString(), ReportParent);
-    MsgBox(error.Sql, MsgBoxStyle::OkOnly, QString(), ReportParent);
+    if (ReportTo.failure)
+        ReportTo.failure(error);
 }
 
 bool MdlADO::Run(const QString& sql, std::initializer_list<DbValue> values, const RowHandler& onRow)
@@ -116,7 +109,7 @@ bool MdlADO::run(bool report, const QString& sql, std::initializer_list<DbValue>
 {
     bool ok = false;
     {
-        const Hourglass hourglass; // over the work only: it ends before a report
+        const ArchiveBusy busy(*this); // over the work only: it ends before a report
         Statement q(db_, sql);
         ok = q.IsValid();
         int index = 1;

@@ -7,8 +7,6 @@
 #include <initializer_list>
 #include <vector>
 
-class QWidget;
-
 // The archive database of the graph viewer programs: its files, its one
 // connection and every statement the archive issues.
 //
@@ -70,22 +68,28 @@ public:
     QString Path() const { return db_.Path(); }
     Database& Connection() { return db_; }
 
-    // The window over which message boxes appear (may be null).
-    QWidget* ReportParent = nullptr;
-    // When set, the error reports are kept here instead of shown: work on a
-    // thread of its own shows no message box; its window shows them after.
-    std::vector<DbError>* HeldReports = nullptr;
+    // Where the connection's failures and busy spells go: the caller that
+    // owns the connection supplies them, the archive itself shows nothing. A
+    // window shows each failure in its boxes and the hourglass while a
+    // statement runs; work on a thread of its own keeps the failures for its
+    // window to show after. Unset, a failure is only the false returned.
+    struct Reports {
+        std::function<void(const DbError&)> failure;
+        // True as a busy spell (a statement, a registration) starts, false
+        // as it ends; spells may nest.
+        std::function<void(bool running)> busy;
+    };
+    Reports ReportTo;
 
-    // The error report: a box with "[" number "]" and the description, then
-    // a box with the text of the failing statement. A statement stopped on
-    // purpose (the connection's progress handler asked for it, the window is
-    // closing) is no failure to report: nothing is shown.
+    // The error report: the failure handed to ReportTo.failure. A statement
+    // stopped on purpose (the connection's progress handler asked for it, the
+    // window is closing) is no failure to report: nothing is handed on.
     void ReportError(const DbError& error) const;
     void ReportLastError() const { ReportError(db_.LastError()); }
 
-    // One statement with its values, its result rows handed to onRow. Shows
-    // the hourglass while it runs; on failure shows the error report (unless
-    // silent) and returns false.
+    // One statement with its values, its result rows handed to onRow. A busy
+    // spell while it runs; on failure the error report (unless silent), once
+    // the spell has ended, and false.
     using RowHandler = std::function<void(const Statement&)>;
     bool Run(const QString& sql, std::initializer_list<DbValue> values, const RowHandler& onRow = {});
     bool RunSilent(const QString& sql, std::initializer_list<DbValue> values, const RowHandler& onRow = {});
@@ -148,4 +152,25 @@ private:
     bool timeValue(const QString& text, const QString& sql, double& day);
 
     Database db_;
+};
+
+// A busy spell of the connection (MdlADO::Reports::busy) over a scope.
+class ArchiveBusy {
+public:
+    explicit ArchiveBusy(const MdlADO& db)
+        : busy_(db.ReportTo.busy ? &db.ReportTo.busy : nullptr)
+    {
+        if (busy_)
+            (*busy_)(true);
+    }
+    ~ArchiveBusy()
+    {
+        if (busy_)
+            (*busy_)(false);
+    }
+    ArchiveBusy(const ArchiveBusy&) = delete;
+    ArchiveBusy& operator=(const ArchiveBusy&) = delete;
+
+private:
+    const std::function<void(bool)>* busy_;
 };

@@ -2,7 +2,6 @@
 
 #include "archive/ArchiveValues.h"
 #include "archive/FileViewData.h"
-#include "archive/Hourglass.h"
 #include "common/LogDataFile.h"
 
 #include <algorithm>
@@ -238,7 +237,7 @@ RegistrationResult RegisterFile(MdlADO& db, const RegistrationInput& input, cons
         *recordsRead = 0;
     if (!DayNumberOfText(input.StartText) || !DayNumberOfText(input.EndText))
         return RegistrationResult::NoTimedRecord;
-    Hourglass hourglass;
+    const ArchiveBusy busy(db);
     auto failed = [&] {
         db.Rollback();
         return RegistrationResult::Failed;

@@ -1,8 +1,8 @@
 #include "bview/BackupViewerMode.h"
 
-#include "archive/frmZT640_GRegMC.h"
+#include "archive_windows/frmZT640_GRegMC.h"
 #include "bview/frmZT640_BView_DBOpen.h"
-#include "platform/MessageBox.h"
+#include "controls/MessageBox.h"
 #include "viewer/GraphViewerState.h"
 
 bool BackupViewerMode::OpenDatabaseAtStart(GraphViewerState& state, QWidget* /*parent*/)

@@ -1,5 +1,5 @@
 #include "bview/BackupViewerMode.h"
-#include "platform/Colour.h"
+#include "common/Colour.h"
 #include "viewer/GraphViewerProgram.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "bview/frmZT640_BView_DBOpen.h"
 
-#include "archive/FolderLists.h"
+#include "archive_windows/FolderLists.h"
 #include "bview/MdlADO_BView.h"
-#include "platform/MessageBox.h"
+#include "controls/MessageBox.h"
 #include "platform/ProgramFolder.h"
 
 #include <QFileInfo>

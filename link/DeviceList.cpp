@@ -1,6 +1,6 @@
 #include "link/DeviceList.h"
 
-#include "platform/Grid.h"
+#include "common/Grid.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SettingsFile.h"
 

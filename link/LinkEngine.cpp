@@ -5,7 +5,7 @@
 #include "link/CommLog.h"
 #include "link/CommSettings.h"
 #include "link/DecodeReadReply.h"
-#include "platform/Colour.h"
+#include "common/Colour.h"
 #include "platform/NumberText.h"
 #include "platform/SerialPort.h"
 

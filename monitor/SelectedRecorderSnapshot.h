@@ -1,7 +1,7 @@
 #pragma once
 #include "link/LiveTables.h"
 #include "link/ZtProgram.h"
-#include "platform/Colour.h"
+#include "common/Colour.h"
 
 #include <QString>
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
 #include "link/ZtProgram.h"
 #include "monitor/SelectedRecorderSnapshot.h"
-#include "platform/Colour.h"
+#include "common/Colour.h"
 
 #include <QDateTime>
 #include <QDialog>

@@ -2,7 +2,7 @@
 #include "link/ZtProgram.h"
 #include "monitor/SelectedRecorderSnapshot.h"
 #include "monitor/SingleMonitorWindow.h"
-#include "platform/Colour.h"
+#include "common/Colour.h"
 
 #include <QImage>
 #include <QPainter>

@@ -3,8 +3,8 @@
 #include "link/LiveTables.h"
 #include "monitor/SelectedRecorderSnapshot.h"
 #include "monitor/SingleMonitorWindow.h"
-#include "platform/Grid.h"
-#include "platform/GridView.h"
+#include "common/Grid.h"
+#include "controls/GridView.h"
 #include "platform/NumberText.h"
 
 #include <QHeaderView>

@@ -1,6 +1,6 @@
 #include "monitor/frmZT_Mon_Single.h"
 
-#include "platform/MyLabel.h"
+#include "controls/MyLabel.h"
 #include "platform/NumberText.h"
 
 #include <QEvent>

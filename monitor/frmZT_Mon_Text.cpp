@@ -1,8 +1,8 @@
 #include "monitor/frmZT_Mon_Text.h"
 
-#include "platform/GradientLabel.h"
+#include "controls/GradientLabel.h"
 #include "platform/NumberText.h"
-#include "platform/XProgressBar.h"
+#include "controls/XProgressBar.h"
 
 #include <QLabel>
 

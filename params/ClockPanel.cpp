@@ -2,7 +2,7 @@
 
 #include "common/NumberFormat.h"
 #include "params/SettingsPageRules.h"
-#include "platform/MyText.h"
+#include "controls/MyText.h"
 #include "platform/NumberText.h"
 
 #include <QCheckBox>

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/ChoiceButton.h"
+#include "controls/ChoiceButton.h"
 
 #include <QWidget>
 #include <array>

@@ -5,7 +5,7 @@
 #include "common/ParamRecord.h"
 #include "params/ParamGrid.h"
 #include "params/ParamVocabulary.h"
-#include "platform/Grid.h"
+#include "common/Grid.h"
 #include "platform/NumberText.h"
 
 #include <cfloat>

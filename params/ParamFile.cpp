@@ -3,7 +3,7 @@
 #include "common/ParamRecord.h"
 #include "common/RegularFile.h"
 #include "params/ParamConvert.h"
-#include "platform/MessageBox.h"
+#include "controls/MessageBox.h"
 #include "platform/SystemReason.h"
 
 #include <QDir>

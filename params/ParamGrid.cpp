@@ -1,7 +1,7 @@
 #include "params/ParamGrid.h"
 
 #include "common/ParamKeys.h"
-#include "platform/Grid.h"
+#include "common/Grid.h"
 
 #include <algorithm>
 

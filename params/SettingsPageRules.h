@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Colour.h"
+#include "common/Colour.h"
 
 #include <QDateTime>
 #include <QString>

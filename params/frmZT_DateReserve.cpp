@@ -6,8 +6,8 @@
 #include "params/ClockPanel.h"
 #include "params/PageControls.h"
 #include "params/SettingsPageRules.h"
-#include "platform/MessageBox.h"
-#include "platform/MyText.h"
+#include "controls/MessageBox.h"
+#include "controls/MyText.h"
 #include "platform/NumberText.h"
 
 #include <QCheckBox>

@@ -5,9 +5,9 @@
 #include "params/EditorPageRules.h"
 #include "params/PageControls.h"
 #include "params/ParamGrid.h"
-#include "platform/Grid.h"
-#include "platform/MyLabel.h"
-#include "platform/MyText.h"
+#include "common/Grid.h"
+#include "controls/MyLabel.h"
+#include "controls/MyText.h"
 #include "platform/NumberText.h"
 #include "platform/ProgramFolder.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "params/SettingsPageRules.h"
-#include "platform/ChoiceButton.h"
+#include "controls/ChoiceButton.h"
 
 #include <QDialog>
 #include <QTimer>

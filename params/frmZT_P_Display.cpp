@@ -4,8 +4,8 @@
 #include "params/InputTypes.h"
 #include "params/PageControls.h"
 #include "params/ParamGrid.h"
-#include "platform/Grid.h"
-#include "platform/MyText.h"
+#include "common/Grid.h"
+#include "controls/MyText.h"
 #include "platform/NumberText.h"
 
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #include "params/frmZT_P_Main.h"
 
 #include "params/ParamGrid.h"
-#include "platform/Grid.h"
+#include "common/Grid.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

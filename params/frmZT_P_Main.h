@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/ChoiceButton.h"
-#include "platform/MyCheck.h"
+#include "controls/ChoiceButton.h"
+#include "controls/MyCheck.h"
 
 #include <QDialog>
 #include <QTimer>

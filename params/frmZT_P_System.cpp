@@ -6,9 +6,9 @@
 #include "params/PageControls.h"
 #include "params/ParamGrid.h"
 #include "params/SettingsPageRules.h"
-#include "platform/Grid.h"
-#include "platform/MyLabel.h"
-#include "platform/MyText.h"
+#include "common/Grid.h"
+#include "controls/MyLabel.h"
+#include "controls/MyText.h"
 #include "platform/NumberText.h"
 
 #include <QGridLayout>

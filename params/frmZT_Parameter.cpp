@@ -12,13 +12,13 @@
 #include "params/frmZT_P_Display.h"
 #include "params/frmZT_P_Main.h"
 #include "params/frmZT_P_System.h"
-#include "platform/GridView.h"
-#include "platform/MessageBox.h"
-#include "platform/MyLabel.h"
+#include "controls/GridView.h"
+#include "controls/MessageBox.h"
+#include "controls/MyLabel.h"
 #include "platform/NumberText.h"
 #include "platform/ProgramFolder.h"
-#include "platform/XButton.h"
-#include "platform/XProgressBar.h"
+#include "controls/XButton.h"
+#include "controls/XProgressBar.h"
 
 #include <QDir>
 #include <QFileInfo>

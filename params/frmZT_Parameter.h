@@ -1,7 +1,7 @@
 #pragma once
 #include "link/LinkEngine.h"
 #include "link/ZtProgram.h"
-#include "platform/Grid.h"
+#include "common/Grid.h"
 
 #include <QDialog>
 #include <QString>

@@ -1,7 +1,5 @@
 #include "platform/SettingsFile.h"
 
-#include "platform/MessageBox.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -97,17 +95,12 @@ bool WriteFileAtomically(const QString& path, const QByteArray& content, QString
     return true;
 }
 
-bool WriteSettingsLines(const QString& path, const QStringList& lines, QWidget* parent)
+bool WriteSettingsLines(const QString& path, const QStringList& lines, QString* errorText)
 {
     QByteArray content;
     for (const QString& l : lines) {
         content += l.toUtf8();
         content += "\r\n";
     }
-    QString why;
-    if (WriteFileAtomically(path, content, &why))
-        return true;
-    MsgBox(QStringLiteral("Could not save %1: %2").arg(QDir::toNativeSeparators(path), why),
-           MsgBoxStyle::Critical, QStringLiteral("Save"), parent);
-    return false;
+    return WriteFileAtomically(path, content, errorText);
 }

@@ -3,8 +3,6 @@
 #include <QStringList>
 #include <optional>
 
-class QWidget;
-
 // Settings text files: one value per line (or tab-separated lines).
 // Reading accepts CR LF or LF endings; a final line without an ending counts.
 // Returns nothing when the file cannot be opened.
@@ -20,9 +18,10 @@ QString UnescapeSettingsField(const QString& text, bool* ok = nullptr);
 
 // Writes the file whole, every line ended by CR LF, UTF-8. The new content is
 // written to a temporary file that then replaces the old one, so a failed save
-// leaves the former file whole. Missing folders are created. On failure a
-// message box names the file and the reason, and false is returned.
-bool WriteSettingsLines(const QString& path, const QStringList& lines, QWidget* parent = nullptr);
+// leaves the former file whole. Missing folders are created. On failure
+// false is returned and errorText receives the reason; nothing is shown
+// (a window saves through SaveSettingsLines, which says so in a box).
+bool WriteSettingsLines(const QString& path, const QStringList& lines, QString* errorText = nullptr);
 
 // The same for binary content (parameter files, ...): all or nothing.
 // errorText receives the reason on failure; no message box is shown.

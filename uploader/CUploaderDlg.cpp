@@ -1,6 +1,6 @@
 #include "uploader/CUploaderDlg.h"
 
-#include "platform/MessageBox.h"
+#include "controls/MessageBox.h"
 #include "uploader/CUploaderAboutDlg.h"
 #include "uploader/CUploaderApp.h"
 #include "uploader/UploaderPictures.h"

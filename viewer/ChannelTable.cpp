@@ -2,6 +2,7 @@
 
 #include "platform/NumberText.h"
 #include "platform/ProgramFolder.h"
+#include "controls/SettingsSave.h"
 #include "platform/SettingsFile.h"
 
 #include <algorithm>
@@ -142,7 +143,7 @@ bool SaveChannelTable(const ChannelTable& table, QWidget* parent)
             cells << EscapeSettingsField(table.Text(r, c));
         lines << cells.join(QLatin1Char('\t'));
     }
-    return WriteSettingsLines(ChannelTablePath(), lines, parent);
+    return SaveSettingsLines(ChannelTablePath(), lines, parent);
 }
 
 bool LoadChannelTable(ChannelTable& table)
@@ -196,5 +197,5 @@ bool SaveChartColorFile(const ChannelTable& table, QWidget* parent)
     QStringList lines;
     for (int r = 1; r <= kViewerChannels; ++r)
         lines << QStringLiteral("%1,%2").arg(r).arg(qint64(table.Colour(r) & 0xFFFFFFu));
-    return WriteSettingsLines(ChartColorPath(), lines, parent);
+    return SaveSettingsLines(ChartColorPath(), lines, parent);
 }

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/Colour.h"
-#include "platform/Grid.h"
+#include "common/Colour.h"
+#include "common/Grid.h"
 #include "viewer/SampleStore.h"
 
 #include <QString>

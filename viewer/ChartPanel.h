@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/Colour.h"
-#include "platform/PaintedText.h"
+#include "common/Colour.h"
+#include "controls/PaintedText.h"
 #include "viewer/ChartGeometry.h"
 #include "viewer/SampleStore.h"
 

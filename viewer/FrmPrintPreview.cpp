@@ -1,7 +1,7 @@
 #include "viewer/FrmPrintPreview.h"
 
-#include "platform/ChoiceButton.h"
-#include "platform/MessageBox.h"
+#include "controls/ChoiceButton.h"
+#include "controls/MessageBox.h"
 #include "platform/NumberText.h"
 #include "viewer/ChartGeometry.h"
 #include "viewer/PrintCodes.h"

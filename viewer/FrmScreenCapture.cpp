@@ -1,6 +1,6 @@
 #include "viewer/FrmScreenCapture.h"
 
-#include "platform/MessageBox.h"
+#include "controls/MessageBox.h"
 #include "viewer/CaptureScreen.h"
 #include "viewer/ChartGeometry.h"
 #include "viewer/ChartPanel.h"

@@ -1,7 +1,7 @@
 #include "viewer/GraphGrids.h"
 
 #include "archive/ArchiveValues.h"
-#include "platform/Colour.h"
+#include "common/Colour.h"
 
 #include <QLineEdit>
 #include <QRegularExpression>

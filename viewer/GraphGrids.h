@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Grid.h"
+#include "common/Grid.h"
 
 #include <QStyledItemDelegate>
 

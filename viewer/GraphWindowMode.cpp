@@ -1,9 +1,9 @@
 #include "viewer/GraphWindowMode.h"
 
-#include "archive/SelectMC.h"
-#include "archive/frmZT640_GRegFile.h"
-#include "archive/frmZT640_GRegMC.h"
-#include "platform/MessageBox.h"
+#include "archive_windows/SelectMC.h"
+#include "archive_windows/frmZT640_GRegFile.h"
+#include "archive_windows/frmZT640_GRegMC.h"
+#include "controls/MessageBox.h"
 #include "viewer/GraphViewerState.h"
 
 bool GraphWindowMode::OpenDatabaseAtStart(GraphViewerState& state, QWidget* parent)

@@ -1,6 +1,6 @@
 #include "viewer/PrintPreviewSettings.h"
 
-#include "platform/Grid.h"
+#include "common/Grid.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SettingsFile.h"
 

@@ -1,9 +1,9 @@
 #include "viewer/RangeQueries.h"
 
 #include "archive/ArchiveValues.h"
-#include "archive/Hourglass.h"
+#include "controls/Hourglass.h"
 #include "archive/MdlADO.h"
-#include "platform/BackgroundWork.h"
+#include "controls/BackgroundWork.h"
 #include "platform/NumberText.h"
 #include "viewer/ChartGeometry.h"
 

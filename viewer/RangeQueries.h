@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/BackgroundWork.h"
+#include "controls/BackgroundWork.h"
 #include "platform/Database.h"
 #include "viewer/SampleStore.h"
 

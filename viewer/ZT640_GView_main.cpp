@@ -1,4 +1,4 @@
-#include "platform/Colour.h"
+#include "common/Colour.h"
 #include "viewer/GraphViewerProgram.h"
 
 #include <QApplication>

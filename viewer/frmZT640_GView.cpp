@@ -1,12 +1,13 @@
 #include "viewer/frmZT640_GView.h"
 
 #include "archive/ArchiveValues.h"
-#include "archive/Hourglass.h"
-#include "platform/GridView.h"
-#include "platform/MessageBox.h"
+#include "archive_windows/ArchiveReports.h"
+#include "controls/Hourglass.h"
+#include "controls/GridView.h"
+#include "controls/MessageBox.h"
 #include "platform/NumberText.h"
 #include "platform/ProgramFolder.h"
-#include "platform/ShellOpen.h"
+#include "controls/ShellOpen.h"
 #include "viewer/ChartText.h"
 #include "viewer/CurveRenderer.h"
 #include "viewer/FrmScreenCapture.h"
@@ -118,7 +119,7 @@ frmZT640_GView::frmZT640_GView(std::unique_ptr<GraphWindowMode> mode, QWidget* p
 {
     setObjectName(mode_->WindowName());
     setWindowTitle(mode_->Caption());
-    state_.Db().ReportParent = this;
+    ShowArchiveReports(state_.Db(), this);
 
     ShowModal = [](QDialog& dialog) { dialog.exec(); };
     ChooseColour = [this](OleColor start) -> std::optional<OleColor> {

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Colour.h"
+#include "common/Colour.h"
 #include "viewer/ChartPanel.h"
 #include "viewer/ChannelTable.h"
 #include "viewer/GraphGrids.h"

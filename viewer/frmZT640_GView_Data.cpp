@@ -1,10 +1,10 @@
 #include "viewer/frmZT640_GView_Data.h"
 
-#include "archive/Hourglass.h"
-#include "archive/FileViewExport.h"
-#include "platform/ChoiceButton.h"
-#include "platform/GridView.h"
-#include "platform/MessageBox.h"
+#include "controls/Hourglass.h"
+#include "archive_windows/ExportDialog.h"
+#include "controls/ChoiceButton.h"
+#include "controls/GridView.h"
+#include "controls/MessageBox.h"
 #include "viewer/ChartGeometry.h"
 
 #include <QHeaderView>

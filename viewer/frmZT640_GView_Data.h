@@ -1,5 +1,6 @@
 #pragma once
-#include "platform/Grid.h"
+#include "archive_windows/ExportDialog.h"
+#include "common/Grid.h"
 #include "viewer/SampleTable.h"
 
 #include <QDialog>

@@ -1,6 +1,6 @@
 #include "link/LinkEngine.h"
 #include "link/ZtProgram.h"
-#include "platform/Colour.h"
+#include "common/Colour.h"
 #include "zt640/frmZT_Main.h"
 
 #include <QApplication>

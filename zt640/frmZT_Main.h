@@ -1,6 +1,6 @@
 #pragma once
 #include "link/ZtProgram.h"
-#include "platform/Colour.h"
+#include "common/Colour.h"
 
 #include <QMainWindow>
 #include <QString>

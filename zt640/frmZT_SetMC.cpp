@@ -1,10 +1,11 @@
 #include "zt640/frmZT_SetMC.h"
 
 #include "link/DeviceList.h"
-#include "platform/Grid.h"
-#include "platform/GridView.h"
-#include "platform/MessageBox.h"
+#include "common/Grid.h"
+#include "controls/GridView.h"
+#include "controls/MessageBox.h"
 #include "platform/ProgramFolder.h"
+#include "controls/SettingsSave.h"
 #include "platform/SettingsFile.h"
 
 #include <QComboBox>
@@ -149,7 +150,7 @@ void frmZT_SetMC::btnOK_Click()
         lines << sprdList->Text(r, 1) + QLatin1Char('\t') + DescriptionForFile(sprdList->Text(r, 2));
     // A failed save has been reported and the old file is whole; the new list
     // still applies to this run.
-    WriteSettingsLines(DeviceListPath(), lines, this);
+    SaveSettingsLines(DeviceListPath(), lines, this);
     ApplyDeviceList(comm_, tables_, *sprdList);
     emit selectedDeviceChanged(KeepSelectedDevice(comm_));
     accept();

@@ -2,6 +2,7 @@
 
 #include "link/CommSettings.h"
 #include "platform/SerialPort.h"
+#include "controls/SettingsSave.h"
 #include "platform/SettingsFile.h"
 
 #include <QComboBox>
@@ -118,7 +119,7 @@ void frmZT_SetPort::btnOK_Click()
     // Comm.CFG is replaced only once the new one is complete. The choice is
     // applied for this run also when it could not be saved; the message box
     // of the save has said so and the old file is whole.
-    WriteSettingsLines(CommConfigPath(), chosen, this);
+    SaveSettingsLines(CommConfigPath(), chosen, this);
     SetCommSettings(comm_, chosen);
     ShowCommSettings(comm_, [this](int panel, const QString& text) { emit statusPanelText(panel, text); });
     accept();

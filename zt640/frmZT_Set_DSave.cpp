@@ -2,8 +2,9 @@
 
 #include "link/DataLogger.h"
 #include "link/SaveSettings.h"
-#include "platform/MessageBox.h"
+#include "controls/MessageBox.h"
 #include "platform/NumberText.h"
+#include "controls/SettingsSave.h"
 #include "platform/SettingsFile.h"
 #include "zt640/frmDSave_Folder.h"
 
@@ -186,9 +187,9 @@ void frmZT_Set_DSave::btnOK_Click()
     }
 
     const QString daily = chbDSaveF->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-    // A file that cannot be saved is reported by the platform layer and the
+    // A file that cannot be saved is reported in a box (SaveSettingsLines) and the
     // old one stays whole; the settings still hold for this run.
-    WriteSettingsLines(SaveDataIniPath(),
+    SaveSettingsLines(SaveDataIniPath(),
                        {cmbSave->currentText(), txtSaveInterval->text(), cmbUnit->currentText(), folder,
                         txtFName->text(), daily, txtDayHH->text(), txtDayMM->text()},
                        this);

@@ -1,4 +1,4 @@
-#include "ArchiveTestSupport.h"
+#include "tests/archive/ArchiveTestSupport.h"
 
 #include "archive/ArchiveValues.h"
 #include "tests/support/CommaLocale.h"

@@ -23,9 +23,9 @@
 //
 //   bench_fileview [--records N[,N...]] [--runs R] [--dir FOLDER]
 #include "archive/FileViewData.h"
-#include "archive/frmZT640_FileView.h"
+#include "archive_windows/frmZT640_FileView.h"
 #include "common/LogDataFile.h"
-#include "platform/MessageBox.h"
+#include "controls/MessageBox.h"
 #include "tests/bench/BenchFiles.h"
 #include "tests/bench/BenchTiming.h"
 #include "viewer/GraphViewerProgram.h"

@@ -38,7 +38,7 @@
 #include "archive/ArchiveValues.h"
 #include "archive/MdlADO.h"
 #include "platform/Database.h"
-#include "platform/MessageBox.h"
+#include "controls/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "tests/bench/BenchFiles.h"
 #include "tests/bench/BenchTiming.h"

@@ -26,7 +26,7 @@
 #include "archive/MdlADO.h"
 #include "archive/Registration.h"
 #include "common/LogDataFile.h"
-#include "platform/MessageBox.h"
+#include "controls/MessageBox.h"
 #include "tests/bench/BenchTiming.h"
 
 #include <QByteArray>

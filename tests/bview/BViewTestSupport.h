@@ -1,6 +1,6 @@
 #pragma once
-#include "archive/FolderLists.h"
-#include "archive/frmZT640_GRegMC.h"
+#include "archive_windows/FolderLists.h"
+#include "archive_windows/frmZT640_GRegMC.h"
 #include "bview/BackupViewerMode.h"
 #include "bview/frmZT640_BView_DBOpen.h"
 #include "tests/viewer/ViewerTestSupport.h"

@@ -1,6 +1,6 @@
 #include "tests/bview/BViewTestSupport.h"
 
-#include "archive/SelectMC.h"
+#include "archive_windows/SelectMC.h"
 #include "viewer/GraphViewerProgram.h"
 
 #include <QFile>

@@ -1,6 +1,7 @@
 #include "tests/bview/BViewTestSupport.h"
 
 #include "archive/DatabaseBackup.h"
+#include "tests/archive_windows/ReportedADO.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -38,7 +39,7 @@ namespace {
 // Opens the file read-only as the chooser's OK does: open, then the check.
 bool Passes(const QString& path)
 {
-    MdlADO ado;
+    ReportedADO ado;
     MdlADO_BView db(ado);
     db.DBPath = path;
     if (!db.OpenDB())
@@ -56,7 +57,7 @@ TEST_F(BackupFiles, TheCheckOverRealFiles)
     // moved aside, a new live database started from the template.
     const QString madeByBackup = folder.file("backups/2010 backup.MDB");
     {
-        MdlADO ado;
+        ReportedADO ado;
         ASSERT_TRUE(ado.OpenDB());
         ASSERT_EQ(BackupDatabase(ado, madeByBackup).Result, BackupOutcome::Done);
         ado.CloseDB();
@@ -109,7 +110,7 @@ TEST_F(BackupFiles, TheCheckOverRealFiles)
 TEST_F(BackupFiles, TheChosenDatabaseIsOpenedForReadingOnly)
 {
     const FileState before = StateOf(backup);
-    MdlADO ado;
+    ReportedADO ado;
     MdlADO_BView db(ado);
     EXPECT_FALSE(db.DBConnected());
     EXPECT_FALSE(db.OpenDB()); // no path chosen yet
@@ -131,7 +132,7 @@ TEST_F(BackupFiles, TheChosenDatabaseIsOpenedForReadingOnly)
 
 TEST_F(BackupFiles, TheCheckHandsBackTheTablesItListed)
 {
-    MdlADO ado;
+    ReportedADO ado;
     MdlADO_BView db(ado);
     QStringList tables{"left over"};
     EXPECT_FALSE(db.CheckDBTables(&tables)); // nothing open: nothing listed

@@ -1,7 +1,8 @@
 #include "tests/bview/BViewTestSupport.h"
 
-#include "archive/FolderLists.h"
+#include "archive_windows/FolderLists.h"
 #include "platform/ProgramFolder.h"
+#include "tests/archive_windows/ReportedADO.h"
 
 #include <QDir>
 #include <QLabel>
@@ -27,7 +28,7 @@ TEST_F(BackupFiles, TheChooserOpensAtTheProgramFolderAndListsDatabaseFilesInAnyC
     MakeFile("backups/b.Mdb", "x");
     MakeFile("backups/notes.txt", "x");
     MakeFile("backups/c.mdb.txt", "x");
-    MdlADO ado;
+    ReportedADO ado;
     MdlADO_BView db(ado);
     frmZT640_BView_DBOpen chooser(db, kBViewTitle);
     EXPECT_EQ(chooser.windowTitle(), QStringLiteral("DB Select"));
@@ -164,7 +165,7 @@ TEST_F(BackupFiles, CancelKeepsTheOpenDatabaseAndReopeningShowsTheLastFolderAndF
 
 TEST_F(BackupFiles, AStoredFolderThatIsGoneIsLeftOutSilently)
 {
-    MdlADO ado;
+    ReportedADO ado;
     MdlADO_BView db(ado);
     db.DBPath = folder.file("gone/old.MDB");
     MsgBoxRecorder boxes;
@@ -181,7 +182,7 @@ TEST_F(BackupFiles, AStoredFolderThatIsGoneIsLeftOutSilently)
 TEST(BViewChooser, AFileInTheRootFolderIsShownThereAgain)
 {
     TempProgramFolder folder;
-    MdlADO ado;
+    ReportedADO ado;
     MdlADO_BView db(ado);
     db.DBPath = QStringLiteral("/zt640-not-there.MDB");
     frmZT640_BView_DBOpen chooser(db, kBViewTitle);

@@ -5,8 +5,8 @@
 #include "link/ZtProgram.h"
 #include "monitor/SelectedRecorderSnapshot.h"
 #include "monitor/frmZT_Mon_Multi.h"
-#include "platform/Grid.h"
-#include "platform/GridView.h"
+#include "common/Grid.h"
+#include "controls/GridView.h"
 
 #include <QPushButton>
 #include <QSignalSpy>

@@ -3,7 +3,7 @@
 // repaints only read.
 #include "params/frmZT_P_ARM_DI.h"
 #include "params/frmZT_Parameter.h"
-#include "platform/MyLabel.h"
+#include "controls/MyLabel.h"
 #include "platform/ProgramFolder.h"
 #include "tests/params/PageTestSupport.h"
 #include "tests/support/TestSupport.h"

@@ -4,9 +4,9 @@
 #include "link/LiveTables.h"
 #include "params/ClockPanel.h"
 #include "params/frmZT_DateReserve.h"
-#include "platform/ChoiceButton.h"
-#include "platform/MyText.h"
-#include "platform/XButton.h"
+#include "controls/ChoiceButton.h"
+#include "controls/MyText.h"
+#include "controls/XButton.h"
 #include "tests/params/PageTestSupport.h"
 #include "tests/support/TestSupport.h"
 

@@ -5,9 +5,9 @@
 #include "params/frmZT_P_Channel.h"
 #include "params/frmZT_P_Display.h"
 #include "params/frmZT_P_Main.h"
-#include "platform/Grid.h"
-#include "platform/MyLabel.h"
-#include "platform/MyText.h"
+#include "common/Grid.h"
+#include "controls/MyLabel.h"
+#include "controls/MyText.h"
 #include "tests/params/PageTestSupport.h"
 #include "tests/support/TestSupport.h"
 

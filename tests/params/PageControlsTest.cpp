@@ -1,6 +1,6 @@
 // The controls of the settings pages: value entries and choice buttons.
-#include "platform/MyCheck.h"
-#include "platform/MyText.h"
+#include "controls/MyCheck.h"
+#include "controls/MyText.h"
 
 #include <QApplication>
 #include <QSignalSpy>

@@ -7,8 +7,8 @@
 #include "params/frmZT_P_Display.h"
 #include "params/frmZT_P_Main.h"
 #include "params/frmZT_P_System.h"
-#include "platform/ChoiceButton.h"
-#include "platform/Grid.h"
+#include "controls/ChoiceButton.h"
+#include "common/Grid.h"
 #include "tests/support/LayoutCheck.h"
 #include "tests/support/TestSupport.h"
 

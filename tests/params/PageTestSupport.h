@@ -3,8 +3,8 @@
 // editor lays them out, a commit typed as a user types it, and a snapshot of
 // every cell to show that a page changed nothing.
 #include "params/ParamGrid.h"
-#include "platform/Grid.h"
-#include "platform/MyText.h"
+#include "common/Grid.h"
+#include "controls/MyText.h"
 
 #include <QTest>
 

@@ -3,7 +3,7 @@
 #include "common/ParamRecord.h"
 #include "params/ParamConvert.h"
 #include "params/ParamGrid.h"
-#include "platform/Grid.h"
+#include "common/Grid.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "common/ParamRecord.h"
 #include "params/ParamFile.h"
 #include "params/ParamGrid.h"
-#include "platform/Grid.h"
+#include "common/Grid.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "common/ParamKeys.h"
 #include "params/ParamGrid.h"
-#include "platform/Grid.h"
+#include "common/Grid.h"
 
 #include <gtest/gtest.h>
 

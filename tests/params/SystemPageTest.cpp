@@ -4,7 +4,7 @@
 #include "params/ClockPanel.h"
 #include "params/frmZT_P_System.h"
 #include "params/frmZT_Parameter.h"
-#include "platform/MyLabel.h"
+#include "controls/MyLabel.h"
 #include "tests/params/PageTestSupport.h"
 #include "tests/support/TestSupport.h"
 

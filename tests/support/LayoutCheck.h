@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/Colour.h"
-#include "platform/GridView.h"
+#include "common/Colour.h"
+#include "controls/GridView.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>

@@ -1,7 +1,7 @@
-#include "platform/Colour.h"
-#include "platform/MessageBox.h"
-#include "platform/OpenWithDialog.h"
-#include "platform/ShellOpen.h"
+#include "common/Colour.h"
+#include "controls/MessageBox.h"
+#include "controls/OpenWithDialog.h"
+#include "controls/ShellOpen.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

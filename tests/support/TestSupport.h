@@ -1,7 +1,7 @@
 #pragma once
-#include "platform/MessageBox.h"
-#include "platform/OpenWithDialog.h"
-#include "platform/ShellOpen.h"
+#include "controls/MessageBox.h"
+#include "controls/OpenWithDialog.h"
+#include "controls/ShellOpen.h"
 
 #include <QTemporaryDir>
 #include <QTimer>

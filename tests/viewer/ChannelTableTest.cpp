@@ -1,6 +1,6 @@
 #include "viewer/ChannelTable.h"
 
-#include "platform/GridView.h"
+#include "controls/GridView.h"
 #include "tests/viewer/PixelCount.h"
 #include "tests/viewer/ViewerTestSupport.h"
 

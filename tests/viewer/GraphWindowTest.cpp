@@ -5,15 +5,16 @@
 #include "viewer/FrmScreenCapture.h"
 #include "viewer/PrintHandOff.h"
 #include "archive/Registration.h"
-#include "archive/frmZT640_GRegFile.h"
-#include "archive/frmZT640_GRegMC.h"
+#include "archive_windows/frmZT640_GRegFile.h"
+#include "archive_windows/frmZT640_GRegMC.h"
 #include "link/DataLogger.h"
 #include "link/ZtProgram.h"
-#include "platform/GridView.h"
+#include "controls/GridView.h"
 #include "platform/NumberText.h"
 
 #include "tests/viewer/PixelCount.h"
 #include "tests/viewer/ViewerTestSupport.h"
+#include "tests/archive_windows/ReportedADO.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -701,7 +702,7 @@ void WriteLoggerLog(const QString& path, int records, const std::function<double
 // Registers a log file for a new device of that name; its MC_ID.
 qint64 RegisterLog(const QString& path, const QString& device)
 {
-    MdlADO ado;
+    ReportedADO ado;
     EXPECT_TRUE(ado.OpenDB());
     EXPECT_TRUE(ado.InsertDevice(device));
     const qint64 id = ado.Connection().LastInsertId();

@@ -4,7 +4,7 @@
 #include "viewer/PrintPreviewSettings.h"
 #include "viewer/PrintSheet.h"
 
-#include "platform/ChoiceButton.h"
+#include "controls/ChoiceButton.h"
 #include "tests/viewer/FlatChartSupport.h"
 
 #include <QFile>

@@ -2,6 +2,7 @@
 
 #include "tests/viewer/ViewerTestSupport.h"
 #include "viewer/ChartGeometry.h"
+#include "tests/archive_windows/ReportedADO.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@ namespace {
 
 struct Queries : ::testing::Test {
     ViewerFolder folder;
-    MdlADO db;
+    ReportedADO db;
     MsgBoxRecorder boxes;
     qint64 device = 0;
     qint64 file = 0;

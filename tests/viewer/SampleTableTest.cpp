@@ -2,8 +2,8 @@
 #include "viewer/frmZT640_GView_Data.h"
 
 #include "archive/ArchiveValues.h"
-#include "platform/ChoiceButton.h"
-#include "platform/GridView.h"
+#include "controls/ChoiceButton.h"
+#include "controls/GridView.h"
 #include "tests/support/CommaLocale.h"
 #include "tests/support/TestSupport.h"
 

@@ -2,7 +2,7 @@
 // failed saves, and the use cell's mark.
 #include "link/DeviceList.h"
 #include "link/ZtProgram.h"
-#include "platform/GridView.h"
+#include "controls/GridView.h"
 #include "platform/ProgramFolder.h"
 #include "tests/link/SetEnvFiles.h"
 #include "tests/support/TestSupport.h"

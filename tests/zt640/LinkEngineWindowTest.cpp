@@ -2,8 +2,8 @@
 // menus, lamps, the link's status panel and the selected recorder's label.
 #include "link/LinkEngine.h"
 #include "platform/SerialPort.h"
-#include "platform/Shape.h"
-#include "platform/XButton.h"
+#include "controls/Shape.h"
+#include "controls/XButton.h"
 #include "sim/SimBus.h"
 #include "sim/SimPty.h"
 #include "tests/support/TestSupport.h"

@@ -8,7 +8,7 @@
 // Header only: the test program that uses it links the shell and sim libraries.
 #include "link/LinkEngine.h"
 #include "link/ZtProgram.h"
-#include "platform/XButton.h"
+#include "controls/XButton.h"
 #include "sim/SimBus.h"
 #include "sim/SimPty.h"
 #include "tests/support/TestSupport.h"

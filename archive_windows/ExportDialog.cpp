@@ -1,0 +1,67 @@
+#include "archive_windows/ExportDialog.h"
+
+#include "controls/BackgroundWork.h"
+#include "controls/MessageBox.h"
+#include "platform/ReplacingFile.h"
+
+#include <QFileInfo>
+
+namespace FileView {
+
+std::optional<ExportTarget> AskExportTarget(QWidget* parent, const QString& startPath)
+{
+    FileDialogCall call{FileDialogKind::Save, QStringLiteral("Save As"), startPath, kExportDialogFilter};
+    call.confirmOverwrite = false; // asked below, in the window's own words
+    const QString name = FileDialog(call, parent);
+    if (name.isEmpty())
+        return std::nullopt;
+    const std::optional<ExportFormat> format = ExportFormatOf(name);
+    if (!format)
+        return std::nullopt;
+    // A former file is replaced only by a complete new one: nothing is
+    // deleted before the export is written.
+    if (QFileInfo::exists(name)
+        && MsgBox(QStringLiteral("Overwrite?"), MsgBoxStyle::YesNo, QStringLiteral("Confirm"), parent)
+               != MsgBoxResult::Yes)
+        return std::nullopt;
+    return ExportTarget{name, *format};
+}
+
+void WriteExport(QWidget* parent, const ExportTarget& target, std::size_t lineMax, const ExportLinesWriter& lines,
+                 const std::vector<QWidget*>& disabled)
+{
+    QString error;
+    bool ok = false;
+    {
+        // The new file is made and takes the target's place on the window's
+        // thread: once the writing is stopped nothing replaces the target.
+        ReplacingFile out(target.Path, lineMax);
+        if (out.Open(&error)) {
+            WorkView view;
+            view.window = parent;
+            view.disabled = disabled;
+            view.describe = [](const WorkControl& c) {
+                return QStringLiteral("Exporting %1 of %2 rows").arg(CountText(c.Done()), CountText(c.Total()));
+            };
+            bool written = false;
+            if (!RunInBackground(view, [&](WorkControl& work) {
+                    written = lines(out, target.Format, &error, work);
+                }))
+                return; // stopped: the new file goes with `out`
+            ok = written && out.Commit(&error);
+            if (!written && out.Failed())
+                out.Commit(&error); // renames nothing: tells why the writing failed
+        }
+    }
+    if (!ok)
+        MsgBox(QStringLiteral("Export failed.\n") + error, MsgBoxStyle::Exclamation, QString(), parent);
+}
+
+void ExportThroughDialog(QWidget* parent, const QString& startPath, std::size_t lineMax,
+                         const ExportLinesWriter& lines, const std::vector<QWidget*>& disabled)
+{
+    if (const std::optional<ExportTarget> target = AskExportTarget(parent, startPath))
+        WriteExport(parent, *target, lineMax, lines, disabled);
+}
+
+} // namespace FileView
