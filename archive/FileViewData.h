@@ -1,7 +1,7 @@
 #pragma once
 #include "archive/ArchiveValues.h"
-#include "common/LogDataFile.h"
 #include "common/Colour.h"
+#include "common/LogDataFile.h"
 #include "platform/LargeBuffer.h"
 
 #include <QAbstractTableModel>

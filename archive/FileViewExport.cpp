@@ -1,10 +1,10 @@
 #include "archive/FileViewExport.h"
 
 #include "archive/FileViewData.h"
-#include "platform/WorkControl.h"
 #include "common/Grid.h"
 #include "platform/ReplacingFile.h"
 #include "platform/TextBlocks.h"
+#include "platform/WorkControl.h"
 
 
 #include <algorithm>

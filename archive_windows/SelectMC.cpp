@@ -1,7 +1,7 @@
 #include "archive_windows/SelectMC.h"
 
-#include "platform/ProgramFolder.h"
 #include "controls/SettingsSave.h"
+#include "platform/ProgramFolder.h"
 #include "platform/SettingsFile.h"
 
 QString SelectMCPath()

@@ -1,8 +1,8 @@
 #include "archive_windows/frmZT640_BackupDB.h"
 
+#include "archive/MdlADO.h"
 #include "archive_windows/FolderLists.h"
 #include "controls/Hourglass.h"
-#include "archive/MdlADO.h"
 #include "controls/MessageBox.h"
 #include "platform/ProgramFolder.h"
 

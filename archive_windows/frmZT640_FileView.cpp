@@ -1,9 +1,9 @@
 #include "archive_windows/frmZT640_FileView.h"
 
 #include "archive_windows/ExportDialog.h"
-#include "controls/Hourglass.h"
 #include "controls/GradientLabel.h"
 #include "controls/GridView.h"
+#include "controls/Hourglass.h"
 #include "controls/MessageBox.h"
 
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "archive_windows/frmZT640_GRegMC.h"
 
 #include "archive/MdlADO.h"
-#include "controls/GradientLabel.h"
 #include "common/Grid.h"
+#include "controls/GradientLabel.h"
 #include "controls/GridView.h"
 #include "controls/MessageBox.h"
 

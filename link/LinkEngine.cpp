@@ -1,11 +1,11 @@
 #include "link/LinkEngine.h"
 
 #include "common/ChannelPalette.h"
+#include "common/Colour.h"
 #include "common/ModbusRtu.h"
 #include "link/CommLog.h"
 #include "link/CommSettings.h"
 #include "link/DecodeReadReply.h"
-#include "common/Colour.h"
 #include "platform/NumberText.h"
 #include "platform/SerialPort.h"
 

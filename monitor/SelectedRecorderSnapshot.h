@@ -1,7 +1,7 @@
 #pragma once
+#include "common/Colour.h"
 #include "link/LiveTables.h"
 #include "link/ZtProgram.h"
-#include "common/Colour.h"
 
 #include <QString>
 #include <array>

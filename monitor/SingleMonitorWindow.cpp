@@ -1,8 +1,8 @@
 #include "monitor/SingleMonitorWindow.h"
 
-#include "monitor/RowScalePanel.h"
 #include "controls/GradientLabel.h"
 #include "controls/MyLabel.h"
+#include "monitor/RowScalePanel.h"
 #include "platform/NumberText.h"
 #include "platform/ProgramFolder.h"
 

@@ -1,7 +1,7 @@
 #pragma once
+#include "common/Colour.h"
 #include "link/ZtProgram.h"
 #include "monitor/SelectedRecorderSnapshot.h"
-#include "common/Colour.h"
 
 #include <QDateTime>
 #include <QDialog>

@@ -1,8 +1,8 @@
 #pragma once
+#include "common/Colour.h"
 #include "link/ZtProgram.h"
 #include "monitor/SelectedRecorderSnapshot.h"
 #include "monitor/SingleMonitorWindow.h"
-#include "common/Colour.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,10 +1,10 @@
 #include "monitor/frmZT_Mon_Multi.h"
 
+#include "common/Grid.h"
+#include "controls/GridView.h"
 #include "link/LiveTables.h"
 #include "monitor/SelectedRecorderSnapshot.h"
 #include "monitor/SingleMonitorWindow.h"
-#include "common/Grid.h"
-#include "controls/GridView.h"
 #include "platform/NumberText.h"
 
 #include <QHeaderView>

@@ -1,8 +1,8 @@
 #include "monitor/frmZT_Mon_Text.h"
 
 #include "controls/GradientLabel.h"
-#include "platform/NumberText.h"
 #include "controls/XProgressBar.h"
+#include "platform/NumberText.h"
 
 #include <QLabel>
 

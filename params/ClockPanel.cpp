@@ -1,8 +1,8 @@
 #include "params/ClockPanel.h"
 
 #include "common/NumberFormat.h"
-#include "params/SettingsPageRules.h"
 #include "controls/MyText.h"
+#include "params/SettingsPageRules.h"
 #include "platform/NumberText.h"
 
 #include <QCheckBox>

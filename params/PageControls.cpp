@@ -1,7 +1,7 @@
 #include "params/PageControls.h"
 
-#include "params/SettingsPageRules.h"
 #include "controls/MyText.h"
+#include "params/SettingsPageRules.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,11 +1,11 @@
 #include "params/ParamConvert.h"
 
 #include "common/ChannelPalette.h"
+#include "common/Grid.h"
 #include "common/ParamKeys.h"
 #include "common/ParamRecord.h"
 #include "params/ParamGrid.h"
 #include "params/ParamVocabulary.h"
-#include "common/Grid.h"
 #include "platform/NumberText.h"
 
 #include <cfloat>

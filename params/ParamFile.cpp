@@ -2,8 +2,8 @@
 
 #include "common/ParamRecord.h"
 #include "common/RegularFile.h"
-#include "params/ParamConvert.h"
 #include "controls/MessageBox.h"
+#include "params/ParamConvert.h"
 #include "platform/SystemReason.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "params/ParamGrid.h"
 
-#include "common/ParamKeys.h"
 #include "common/Grid.h"
+#include "common/ParamKeys.h"
 
 #include <algorithm>
 

@@ -2,12 +2,12 @@
 
 #include "common/ModbusRtu.h"
 #include "common/NumberFormat.h"
+#include "controls/MessageBox.h"
+#include "controls/MyText.h"
 #include "link/CommLog.h"
 #include "params/ClockPanel.h"
 #include "params/PageControls.h"
 #include "params/SettingsPageRules.h"
-#include "controls/MessageBox.h"
-#include "controls/MyText.h"
 #include "platform/NumberText.h"
 
 #include <QCheckBox>

@@ -1,13 +1,13 @@
 #include "params/frmZT_P_ARM_DI.h"
 
+#include "common/Grid.h"
 #include "common/NumberFormat.h"
 #include "common/ParamKeys.h"
+#include "controls/MyLabel.h"
+#include "controls/MyText.h"
 #include "params/EditorPageRules.h"
 #include "params/PageControls.h"
 #include "params/ParamGrid.h"
-#include "common/Grid.h"
-#include "controls/MyLabel.h"
-#include "controls/MyText.h"
 #include "platform/NumberText.h"
 #include "platform/ProgramFolder.h"
 

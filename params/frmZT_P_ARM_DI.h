@@ -1,6 +1,6 @@
 #pragma once
-#include "params/SettingsPageRules.h"
 #include "controls/ChoiceButton.h"
+#include "params/SettingsPageRules.h"
 
 #include <QDialog>
 #include <QTimer>

@@ -1,14 +1,14 @@
 #include "params/frmZT_P_Channel.h"
 
+#include "common/Grid.h"
 #include "common/NumberFormat.h"
 #include "common/ParamKeys.h"
+#include "controls/MyLabel.h"
+#include "controls/MyText.h"
 #include "params/EditorPageRules.h"
 #include "params/InputTypes.h"
 #include "params/PageControls.h"
 #include "params/ParamGrid.h"
-#include "common/Grid.h"
-#include "controls/MyLabel.h"
-#include "controls/MyText.h"
 #include "platform/NumberText.h"
 
 #include <QGridLayout>

@@ -1,11 +1,11 @@
 #include "params/frmZT_P_Display.h"
 
+#include "common/Grid.h"
+#include "controls/MyText.h"
 #include "params/EditorPageRules.h"
 #include "params/InputTypes.h"
 #include "params/PageControls.h"
 #include "params/ParamGrid.h"
-#include "common/Grid.h"
-#include "controls/MyText.h"
 #include "platform/NumberText.h"
 
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #include "params/frmZT_P_Main.h"
 
-#include "params/ParamGrid.h"
 #include "common/Grid.h"
+#include "params/ParamGrid.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,14 +1,14 @@
 #include "params/frmZT_P_System.h"
 
 #include "common/ChannelPalette.h"
+#include "common/Grid.h"
 #include "common/NumberFormat.h"
+#include "controls/MyLabel.h"
+#include "controls/MyText.h"
 #include "params/ClockPanel.h"
 #include "params/PageControls.h"
 #include "params/ParamGrid.h"
 #include "params/SettingsPageRules.h"
-#include "common/Grid.h"
-#include "controls/MyLabel.h"
-#include "controls/MyText.h"
 #include "platform/NumberText.h"
 
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #pragma once
+#include "common/Grid.h"
 #include "link/LinkEngine.h"
 #include "link/ZtProgram.h"
-#include "common/Grid.h"
 
 #include <QDialog>
 #include <QString>

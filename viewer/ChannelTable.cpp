@@ -1,8 +1,8 @@
 #include "viewer/ChannelTable.h"
 
+#include "controls/SettingsSave.h"
 #include "platform/NumberText.h"
 #include "platform/ProgramFolder.h"
-#include "controls/SettingsSave.h"
 #include "platform/SettingsFile.h"
 
 #include <algorithm>

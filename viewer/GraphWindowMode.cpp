@@ -1,8 +1,8 @@
 #include "viewer/GraphWindowMode.h"
 
-#include "archive_windows/SelectMC.h"
 #include "archive_windows/frmZT640_GRegFile.h"
 #include "archive_windows/frmZT640_GRegMC.h"
+#include "archive_windows/SelectMC.h"
 #include "controls/MessageBox.h"
 #include "viewer/GraphViewerState.h"
 

@@ -1,9 +1,9 @@
 #include "viewer/RangeQueries.h"
 
 #include "archive/ArchiveValues.h"
-#include "controls/Hourglass.h"
 #include "archive/MdlADO.h"
 #include "controls/BackgroundWork.h"
+#include "controls/Hourglass.h"
 #include "platform/NumberText.h"
 #include "viewer/ChartGeometry.h"
 

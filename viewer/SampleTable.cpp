@@ -1,8 +1,8 @@
 #include "viewer/SampleTable.h"
 
 #include "archive/ArchiveValues.h"
-#include "controls/BackgroundWork.h"
 #include "common/Grid.h"
+#include "controls/BackgroundWork.h"
 #include "platform/ReplacingFile.h"
 #include "platform/TextBlocks.h"
 

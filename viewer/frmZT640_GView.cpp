@@ -2,18 +2,18 @@
 
 #include "archive/ArchiveValues.h"
 #include "archive_windows/ArchiveReports.h"
-#include "controls/Hourglass.h"
 #include "controls/GridView.h"
+#include "controls/Hourglass.h"
 #include "controls/MessageBox.h"
+#include "controls/ShellOpen.h"
 #include "platform/NumberText.h"
 #include "platform/ProgramFolder.h"
-#include "controls/ShellOpen.h"
 #include "viewer/ChartText.h"
 #include "viewer/CurveRenderer.h"
 #include "viewer/FrmScreenCapture.h"
+#include "viewer/frmZT640_GView_Data.h"
 #include "viewer/PrintHandOff.h"
 #include "viewer/RangeQueries.h"
-#include "viewer/frmZT640_GView_Data.h"
 
 #include <QApplication>
 #include <QCheckBox>

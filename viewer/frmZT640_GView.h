@@ -1,7 +1,7 @@
 #pragma once
 #include "common/Colour.h"
-#include "viewer/ChartPanel.h"
 #include "viewer/ChannelTable.h"
+#include "viewer/ChartPanel.h"
 #include "viewer/GraphGrids.h"
 #include "viewer/GraphViewerState.h"
 #include "viewer/GraphWindowMode.h"

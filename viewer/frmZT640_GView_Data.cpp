@@ -1,9 +1,9 @@
 #include "viewer/frmZT640_GView_Data.h"
 
-#include "controls/Hourglass.h"
 #include "archive_windows/ExportDialog.h"
 #include "controls/ChoiceButton.h"
 #include "controls/GridView.h"
+#include "controls/Hourglass.h"
 #include "controls/MessageBox.h"
 #include "viewer/ChartGeometry.h"
 

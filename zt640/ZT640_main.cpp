@@ -1,6 +1,6 @@
+#include "common/Colour.h"
 #include "link/LinkEngine.h"
 #include "link/ZtProgram.h"
-#include "common/Colour.h"
 #include "zt640/frmZT_Main.h"
 
 #include <QApplication>

@@ -1,5 +1,10 @@
 #include "zt640/frmZT_Main.h"
 
+#include "controls/GridView.h"
+#include "controls/MessageBox.h"
+#include "controls/Shape.h"
+#include "controls/ShellOpen.h"
+#include "controls/XButton.h"
 #include "link/CommSettings.h"
 #include "link/DataLogger.h"
 #include "link/DeviceList.h"
@@ -10,17 +15,12 @@
 #include "monitor/frmZT_Mon_Text.h"
 #include "params/frmZT_DateReserve.h"
 #include "params/frmZT_Parameter.h"
-#include "controls/GridView.h"
-#include "controls/MessageBox.h"
 #include "platform/NumberText.h"
 #include "platform/ProgramFolder.h"
-#include "controls/Shape.h"
-#include "controls/ShellOpen.h"
-#include "controls/XButton.h"
 #include "zt640/frmZT_About.h"
+#include "zt640/frmZT_Set_DSave.h"
 #include "zt640/frmZT_SetMC.h"
 #include "zt640/frmZT_SetPort.h"
-#include "zt640/frmZT_Set_DSave.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
-#include "link/ZtProgram.h"
 #include "common/Colour.h"
+#include "link/ZtProgram.h"
 
 #include <QMainWindow>
 #include <QString>

@@ -1,11 +1,11 @@
 #include "zt640/frmZT_SetMC.h"
 
-#include "link/DeviceList.h"
 #include "common/Grid.h"
 #include "controls/GridView.h"
 #include "controls/MessageBox.h"
-#include "platform/ProgramFolder.h"
 #include "controls/SettingsSave.h"
+#include "link/DeviceList.h"
+#include "platform/ProgramFolder.h"
 #include "platform/SettingsFile.h"
 
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "zt640/frmZT_SetPort.h"
 
+#include "controls/SettingsSave.h"
 #include "link/CommSettings.h"
 #include "platform/SerialPort.h"
-#include "controls/SettingsSave.h"
 #include "platform/SettingsFile.h"
 
 #include <QComboBox>

@@ -1,10 +1,10 @@
 #include "zt640/frmZT_Set_DSave.h"
 
+#include "controls/MessageBox.h"
+#include "controls/SettingsSave.h"
 #include "link/DataLogger.h"
 #include "link/SaveSettings.h"
-#include "controls/MessageBox.h"
 #include "platform/NumberText.h"
-#include "controls/SettingsSave.h"
 #include "platform/SettingsFile.h"
 #include "zt640/frmDSave_Folder.h"
 

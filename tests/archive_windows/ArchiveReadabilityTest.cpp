@@ -9,8 +9,8 @@
 #include "archive_windows/frmZT640_GRegMC.h"
 #include "controls/GradientLabel.h"
 #include "controls/GridView.h"
-#include "tests/support/LayoutCheck.h"
 #include "tests/archive_windows/ReportedADO.h"
+#include "tests/support/LayoutCheck.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "tests/archive/ArchiveTestSupport.h"
 
 #include "archive/DatabaseBackup.h"
-#include "archive_windows/FolderLists.h"
 #include "archive/Registration.h"
+#include "archive_windows/FolderLists.h"
 #include "archive_windows/frmZT640_BackupDB.h"
 #include "tests/archive_windows/ReportedADO.h"
 

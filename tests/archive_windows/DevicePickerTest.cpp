@@ -1,9 +1,9 @@
 #include "tests/archive/ArchiveTestSupport.h"
 
-#include "archive_windows/SelectMC.h"
 #include "archive_windows/frmZT640_GRegMC.h"
-#include "controls/GradientLabel.h"
+#include "archive_windows/SelectMC.h"
 #include "common/Grid.h"
+#include "controls/GradientLabel.h"
 #include "controls/GridView.h"
 #include "tests/archive_windows/ReportedADO.h"
 

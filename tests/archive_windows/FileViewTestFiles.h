@@ -1,8 +1,8 @@
 #pragma once
 // Log data files for the file-view tests, built from the format's own
 // encoders (LogFileBytes, WriteFile in ArchiveTestSupport.h).
-#include "tests/archive/ArchiveTestSupport.h"
 #include "common/LogDataFile.h"
+#include "tests/archive/ArchiveTestSupport.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -5,8 +5,8 @@
 #include "archive_windows/frmZT640_FileView.h"
 #include "archive_windows/frmZT640_GRegFile.h"
 #include "archive_windows/frmZT640_GRegMC.h"
-#include "controls/GradientLabel.h"
 #include "common/Grid.h"
+#include "controls/GradientLabel.h"
 #include "tests/archive_windows/ReportedADO.h"
 
 #include <QApplication>

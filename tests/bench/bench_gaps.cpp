@@ -26,19 +26,19 @@
 #include "archive/ArchiveSchema.h"
 #include "archive/MdlADO.h"
 #include "archive/Registration.h"
+#include "archive_windows/FolderLists.h"
 #include "archive_windows/frmZT640_FileView.h"
 #include "archive_windows/frmZT640_GRegFile.h"
-#include "controls/GradientLabel.h"
-#include "archive_windows/FolderLists.h"
 #include "bview/BackupViewerMode.h"
+#include "controls/GradientLabel.h"
 #include "controls/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "tests/bench/BenchFiles.h"
 #include "tests/bench/BenchTiming.h"
 #include "tests/support/TestSupport.h"
-#include "viewer/GraphViewerProgram.h"
 #include "viewer/frmZT640_GView.h"
 #include "viewer/frmZT640_GView_Data.h"
+#include "viewer/GraphViewerProgram.h"
 
 #include <QApplication>
 #include <QDir>

@@ -37,16 +37,16 @@
 #include "archive/ArchiveSchema.h"
 #include "archive/ArchiveValues.h"
 #include "archive/MdlADO.h"
-#include "platform/Database.h"
 #include "controls/MessageBox.h"
+#include "platform/Database.h"
 #include "platform/ProgramFolder.h"
 #include "tests/bench/BenchFiles.h"
 #include "tests/bench/BenchTiming.h"
 #include "tests/support/TestSupport.h"
-#include "viewer/GraphViewerProgram.h"
-#include "viewer/RangeQueries.h"
 #include "viewer/frmZT640_GView.h"
 #include "viewer/frmZT640_GView_Data.h"
+#include "viewer/GraphViewerProgram.h"
+#include "viewer/RangeQueries.h"
 
 #include <QApplication>
 #include <QCheckBox>

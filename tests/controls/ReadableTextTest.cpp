@@ -1,8 +1,8 @@
 // Texts stay readable: colours keep their contrast (greyed ones too),
 // painted texts are told to accessibility, message boxes show their titles
 // whole, and a Save dialog's name gets its extension.
-#include "controls/ChoiceButton.h"
 #include "common/Colour.h"
+#include "controls/ChoiceButton.h"
 #include "controls/GradientLabel.h"
 #include "controls/MessageBox.h"
 #include "controls/XButton.h"

@@ -1,12 +1,12 @@
 // The two all-recorder tables: their headers, the refresh from the main
 // tables and the resize rule.
+#include "common/Grid.h"
+#include "controls/GridView.h"
 #include "link/DeviceList.h"
 #include "link/LiveTables.h"
 #include "link/ZtProgram.h"
-#include "monitor/SelectedRecorderSnapshot.h"
 #include "monitor/frmZT_Mon_Multi.h"
-#include "common/Grid.h"
-#include "controls/GridView.h"
+#include "monitor/SelectedRecorderSnapshot.h"
 
 #include <QPushButton>
 #include <QSignalSpy>

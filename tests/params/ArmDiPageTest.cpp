@@ -1,9 +1,9 @@
 // The alarm and digital-input page over the editor's grids: where it opens,
 // what its entries keep, its steppers, panels and pictures, and that its
 // repaints only read.
+#include "controls/MyLabel.h"
 #include "params/frmZT_P_ARM_DI.h"
 #include "params/frmZT_Parameter.h"
-#include "controls/MyLabel.h"
 #include "platform/ProgramFolder.h"
 #include "tests/params/PageTestSupport.h"
 #include "tests/support/TestSupport.h"

@@ -1,12 +1,12 @@
 // The clock and reserved-start window without a link: the frames it hands
 // over, the clamps of its entries, the wait for the re-read and the refill.
 #include "common/ModbusRtu.h"
-#include "link/LiveTables.h"
-#include "params/ClockPanel.h"
-#include "params/frmZT_DateReserve.h"
 #include "controls/ChoiceButton.h"
 #include "controls/MyText.h"
 #include "controls/XButton.h"
+#include "link/LiveTables.h"
+#include "params/ClockPanel.h"
+#include "params/frmZT_DateReserve.h"
 #include "tests/params/PageTestSupport.h"
 #include "tests/support/TestSupport.h"
 

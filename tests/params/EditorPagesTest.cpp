@@ -1,13 +1,13 @@
 // The record/display, display and channel pages: their steppers and clamps,
 // which cell each choice writes, and what the repaints show.
-#include "params/EditorPageRules.h"
-#include "params/ParamGrid.h"
-#include "params/frmZT_P_Channel.h"
-#include "params/frmZT_P_Display.h"
-#include "params/frmZT_P_Main.h"
 #include "common/Grid.h"
 #include "controls/MyLabel.h"
 #include "controls/MyText.h"
+#include "params/EditorPageRules.h"
+#include "params/frmZT_P_Channel.h"
+#include "params/frmZT_P_Display.h"
+#include "params/frmZT_P_Main.h"
+#include "params/ParamGrid.h"
 #include "tests/params/PageTestSupport.h"
 #include "tests/support/TestSupport.h"
 

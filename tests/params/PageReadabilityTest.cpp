@@ -1,14 +1,14 @@
 // Every settings page reads at its opening size, tab by tab: no text cut,
 // none drawn as empty boxes (the record page's Korean note), and every text,
 // greyed ones on the chosen green included, keeps its contrast.
-#include "params/ParamGrid.h"
+#include "common/Grid.h"
+#include "controls/ChoiceButton.h"
 #include "params/frmZT_P_ARM_DI.h"
 #include "params/frmZT_P_Channel.h"
 #include "params/frmZT_P_Display.h"
 #include "params/frmZT_P_Main.h"
 #include "params/frmZT_P_System.h"
-#include "controls/ChoiceButton.h"
-#include "common/Grid.h"
+#include "params/ParamGrid.h"
 #include "tests/support/LayoutCheck.h"
 #include "tests/support/TestSupport.h"
 

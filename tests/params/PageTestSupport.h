@@ -2,9 +2,9 @@
 // What the settings-page tests share: the editor's two grids laid out as the
 // editor lays them out, a commit typed as a user types it, and a snapshot of
 // every cell to show that a page changed nothing.
-#include "params/ParamGrid.h"
 #include "common/Grid.h"
 #include "controls/MyText.h"
+#include "params/ParamGrid.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
 #include "common/ChannelPalette.h"
+#include "common/Grid.h"
 #include "common/ParamKeys.h"
 #include "common/ParamRecord.h"
 #include "params/ParamConvert.h"
 #include "params/ParamGrid.h"
-#include "common/Grid.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
+#include "common/Grid.h"
 #include "common/ParamRecord.h"
 #include "params/ParamFile.h"
 #include "params/ParamGrid.h"
-#include "common/Grid.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
+#include "common/Grid.h"
 #include "common/ParamKeys.h"
 #include "params/ParamGrid.h"
-#include "common/Grid.h"
 
 #include <gtest/gtest.h>
 

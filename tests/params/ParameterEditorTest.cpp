@@ -1,6 +1,11 @@
 // The parameter editor window: page dispatch, the repaint from ParamCache,
 // Upload/Download, New, the file buttons and closing.
+#include "common/Grid.h"
 #include "common/ParamRecord.h"
+#include "controls/MyLabel.h"
+#include "controls/MyText.h"
+#include "controls/XButton.h"
+#include "controls/XProgressBar.h"
 #include "link/DeviceList.h"
 #include "link/LinkEngine.h"
 #include "link/LiveTables.h"
@@ -9,11 +14,6 @@
 #include "params/frmZT_P_Display.h"
 #include "params/frmZT_P_Main.h"
 #include "params/frmZT_Parameter.h"
-#include "common/Grid.h"
-#include "controls/MyLabel.h"
-#include "controls/MyText.h"
-#include "controls/XButton.h"
-#include "controls/XProgressBar.h"
 #include "sim/SimBus.h"
 #include "sim/SimLoopPort.h"
 #include "tests/link/LinkTestSupport.h"

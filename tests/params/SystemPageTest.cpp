@@ -1,10 +1,10 @@
 // The system page over the editor's grids: its steppers, entries, choice
 // buttons and colour swatches, the read-only clock tab, and the tab the
 // editor opens it on.
+#include "controls/MyLabel.h"
 #include "params/ClockPanel.h"
 #include "params/frmZT_P_System.h"
 #include "params/frmZT_Parameter.h"
-#include "controls/MyLabel.h"
 #include "tests/params/PageTestSupport.h"
 #include "tests/support/TestSupport.h"
 

@@ -1,8 +1,8 @@
 #include "viewer/RangeQueries.h"
 
+#include "tests/archive_windows/ReportedADO.h"
 #include "tests/viewer/ViewerTestSupport.h"
 #include "viewer/ChartGeometry.h"
-#include "tests/archive_windows/ReportedADO.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "viewer/SampleTable.h"
 #include "viewer/frmZT640_GView_Data.h"
+#include "viewer/SampleTable.h"
 
 #include "archive/ArchiveValues.h"
 #include "controls/ChoiceButton.h"

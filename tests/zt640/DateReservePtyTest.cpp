@@ -4,12 +4,12 @@
 // a recorder that has fallen silent gets its write given up, and the window
 // says so and keeps what was typed.
 #include "common/ModbusRtu.h"
-#include "link/LinkEngine.h"
-#include "params/ClockPanel.h"
-#include "params/frmZT_DateReserve.h"
 #include "controls/ChoiceButton.h"
 #include "controls/MyText.h"
 #include "controls/XButton.h"
+#include "link/LinkEngine.h"
+#include "params/ClockPanel.h"
+#include "params/frmZT_DateReserve.h"
 #include "tests/support/TestSupport.h"
 #include "tests/zt640/PtyLinkRig.h"
 #include "zt640/frmZT_Main.h"

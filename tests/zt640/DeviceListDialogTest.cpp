@@ -1,8 +1,8 @@
 // The recorder list dialog: what it shows of CFG/SetEnv.INI, OK and Cancel,
 // failed saves, and the use cell's mark.
+#include "controls/GridView.h"
 #include "link/DeviceList.h"
 #include "link/ZtProgram.h"
-#include "controls/GridView.h"
 #include "platform/ProgramFolder.h"
 #include "tests/link/SetEnvFiles.h"
 #include "tests/support/TestSupport.h"

@@ -1,7 +1,7 @@
 // The main window's launchers: the monitoring windows and the clock window
 // open modally through the window's hook.
-#include "link/ZtProgram.h"
 #include "controls/XButton.h"
+#include "link/ZtProgram.h"
 #include "tests/support/TestSupport.h"
 #include "zt640/frmZT_Main.h"
 

@@ -1,9 +1,9 @@
 // The main window driven by the link over a real pseudo-terminal: captions,
 // menus, lamps, the link's status panel and the selected recorder's label.
-#include "link/LinkEngine.h"
-#include "platform/SerialPort.h"
 #include "controls/Shape.h"
 #include "controls/XButton.h"
+#include "link/LinkEngine.h"
+#include "platform/SerialPort.h"
 #include "sim/SimBus.h"
 #include "sim/SimPty.h"
 #include "tests/support/TestSupport.h"

@@ -2,13 +2,13 @@
 // pseudo-terminal, the main window and its link as the program joins them,
 // and each window opened from its menu item while polling goes on.
 #include "common/ChannelPalette.h"
+#include "common/Grid.h"
+#include "controls/GradientLabel.h"
 #include "link/LinkEngine.h"
 #include "monitor/frmZT_Mon_Bar.h"
 #include "monitor/frmZT_Mon_Multi.h"
 #include "monitor/frmZT_Mon_Single.h"
 #include "monitor/frmZT_Mon_Text.h"
-#include "controls/GradientLabel.h"
-#include "common/Grid.h"
 #include "platform/NumberText.h"
 #include "tests/support/TestSupport.h"
 #include "tests/zt640/PtyLinkRig.h"

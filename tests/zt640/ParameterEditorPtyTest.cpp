@@ -4,12 +4,12 @@
 // and lands in the recorder's registers, and Save writes the record; a
 // download that the recorder stops answering ends and says where.
 #include "common/ParamRecord.h"
-#include "link/LinkEngine.h"
-#include "params/frmZT_P_Channel.h"
-#include "params/frmZT_Parameter.h"
 #include "controls/MyText.h"
 #include "controls/XButton.h"
 #include "controls/XProgressBar.h"
+#include "link/LinkEngine.h"
+#include "params/frmZT_P_Channel.h"
+#include "params/frmZT_Parameter.h"
 #include "tests/support/TestSupport.h"
 #include "tests/zt640/PtyLinkRig.h"
 #include "zt640/frmZT_Main.h"

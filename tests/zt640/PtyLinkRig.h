@@ -6,9 +6,9 @@
 // port is not opened; the test opens it as a user does.
 //
 // Header only: the test program that uses it links the shell and sim libraries.
+#include "controls/XButton.h"
 #include "link/LinkEngine.h"
 #include "link/ZtProgram.h"
-#include "controls/XButton.h"
 #include "sim/SimBus.h"
 #include "sim/SimPty.h"
 #include "tests/support/TestSupport.h"

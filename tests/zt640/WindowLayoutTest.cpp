@@ -1,19 +1,19 @@
 // Every text of ZT640's windows is readable at the window's opening size, and
 // no window shrinks until its controls overlap.
+#include "controls/GridView.h"
+#include "controls/XButton.h"
 #include "link/DataLogger.h"
 #include "link/LiveTables.h"
 #include "link/ZtProgram.h"
-#include "controls/GridView.h"
-#include "controls/XButton.h"
 #include "sim/SimLoopPort.h"
 #include "tests/support/LayoutCheck.h"
 #include "tests/support/TestSupport.h"
 #include "zt640/frmDSave_Folder.h"
 #include "zt640/frmZT_About.h"
 #include "zt640/frmZT_Main.h"
+#include "zt640/frmZT_Set_DSave.h"
 #include "zt640/frmZT_SetMC.h"
 #include "zt640/frmZT_SetPort.h"
-#include "zt640/frmZT_Set_DSave.h"
 
 #include <QApplication>
 #include <QDialog>
