@@ -18,22 +18,6 @@ namespace FileView {
 
 namespace {
 
-uint32_t U32At(const char* p)
-{
-    const auto* b = reinterpret_cast<const unsigned char*>(p);
-    return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
-}
-
-float FloatAtBE(const char* p)
-{
-    return std::bit_cast<float>(U32At(p));
-}
-
-unsigned char ByteOf(const char* record, int i)
-{
-    return static_cast<unsigned char>(record[i]);
-}
-
 const QString kFieldHeadings[6] = {
     QStringLiteral("Input Type"), QStringLiteral("Unit"),    QStringLiteral("Graph LimitH"),
     QStringLiteral("Graph LimitL"), QStringLiteral("CH. Name"), QStringLiteral("Decimal Point"),
@@ -119,38 +103,18 @@ void ShowFileHeader(Grid& g, const LogFileHeader& header)
     }
 }
 
-QString DecodeRecordTime(const char* bytes)
+QString DecodeRecordTime(const char* record)
 {
-    return PackedDateTimeText(RecordStamp(bytes));
+    return PackedDateTimeText(LogRecordView(record).TimeStamp());
 }
 
 // ---- Record cells ----------------------------------------------------------------
-
-uint32_t RecordStamp(const char* record)
-{
-    return U32At(record);
-}
-
-uint32_t RecordBurnoutBits(const char* record)
-{
-    return uint32_t(ByteOf(record, 53)) << 16 | uint32_t(ByteOf(record, 54)) << 8 | ByteOf(record, 55);
-}
-
-static bool BurnoutOf(const char* record, int channel)
-{
-    return ((RecordBurnoutBits(record) >> (2 * (channel - 1))) & 3u) != 0;
-}
-
-float RecordValue(const char* record, int channel)
-{
-    return FloatAtBE(record + 4 + 4 * (channel - 1));
-}
 
 namespace {
 
 [[gnu::always_inline]] inline char* PutTime(const char* record, char* out)
 {
-    const DateTimeFields f = UnpackDateTime(RecordStamp(record));
+    const DateTimeFields f = UnpackDateTime(LogRecordView(record).TimeStamp());
     // Every field fits two digits: the year is 2000..2063, the others below 64.
     std::memcpy(out, kDigitPairs.data() + 2 * (f.Year / 100), 2);
     std::memcpy(out + 2, kDigitPairs.data() + 2 * (f.Year % 100), 2);
@@ -181,25 +145,25 @@ int RecordTimeText(const char* record, char* out)
 
 int RecordValueText(const char* record, int channel, char* out)
 {
-    if (channel < 1 || channel > LOG_CHANNELS || BurnoutOf(record, channel))
+    const LogRecordView r(record);
+    if (channel < 1 || channel > LOG_CHANNELS || r.BurnOut(channel))
         return 0;
-    return ValueText(RecordValue(record, channel), out);
+    return ValueText(r.Value(channel), out);
 }
 
 bool RecordFlag(const char* record, int col)
 {
+    const LogRecordView r(record);
     if (col >= kColDI && col < kColDI + 6)
-        return (ByteOf(record, 52) >> (col - kColDI)) & 1u;
+        return (r.DiBits() >> (col - kColDI)) & 1u;
     if (col >= kColBurnout && col < kColBurnout + 12)
-        return BurnoutOf(record, col - kColBurnout + 1);
-    if (col >= kColRelay && col < kColRelay + 12) {
-        const unsigned relays = unsigned(ByteOf(record, 56)) << 8 | ByteOf(record, 57);
-        return (relays >> (col - kColRelay)) & 1u;
-    }
+        return r.BurnOut(col - kColBurnout + 1);
+    if (col >= kColRelay && col < kColRelay + 12)
+        return (r.RelayBits() >> (col - kColRelay)) & 1u;
     if (col >= kColAlarm && col < kColAlarm + 48) {
-        // Bit 4(c-1)+m of the 48-bit field: byte 63 holds bits 0-7.
+        // Bit 4(c-1)+m of the 48-bit field.
         const int bit = col - kColAlarm;
-        return (ByteOf(record, 63 - bit / 8) >> (bit % 8)) & 1u;
+        return (r.AlarmByte(bit / 8) >> (bit % 8)) & 1u;
     }
     return false;
 }
@@ -235,17 +199,21 @@ struct FlagTables {
 
     explicit FlagTables(char sep)
     {
-        char rec[LOG_RECORD_SIZE];
+        QByteArray rec;
         auto put = [&](char* at, int col) {
             at[0] = sep;
-            at[1] = RecordFlag(rec, col) ? 'O' : 'X';
+            at[1] = RecordFlag(rec.constData(), col) ? 'O' : 'X';
         };
         for (int v = 0; v < 256; ++v) {
-            std::memset(rec, 0, sizeof rec);
-            rec[52] = char(v);
-            rec[55] = char(v); // burn-out of channels 1-4
-            rec[57] = char(v); // relays 1-8
-            rec[63] = char(v); // alarms of channels 1 and 2
+            // v in the lowest byte of each flag field: inputs 1-6 (and two
+            // unused bits), burn-out of channels 1-4, relays 1-8, alarms of
+            // channels 1 and 2.
+            LogRecord r;
+            r.DiBits = uint8_t(v);
+            r.BurnoutBits = uint32_t(v);
+            r.RelayBits = uint16_t(v);
+            r.AlarmBits = uint64_t(v);
+            rec = EncodeLogRecord(r);
             if (v < 64)
                 for (int k = 0; k < 6; ++k)
                     put(&di[v][2 * k], kColDI + k);
@@ -288,10 +256,10 @@ RecordLineWriter::~RecordLineWriter() = default;
 char* RecordLineWriter::Put(const char* record, char* p)
 {
     const FlagTables& flags = *flags_;
-    const auto* b = reinterpret_cast<const unsigned char*>(record);
+    const LogRecordView r(record);
     // Records follow each other by seconds or minutes: the text up to the
     // hour is made once an hour, minute and second are put after it.
-    const uint32_t stamp = RecordStamp(record);
+    const uint32_t stamp = r.TimeStamp();
     if (stamp >> 12 != hourStamp_) {
         hourStamp_ = stamp >> 12;
         PutTime(record, hourText_);
@@ -302,14 +270,14 @@ char* RecordLineWriter::Put(const char* record, char* p)
     p[16] = ':';
     std::memcpy(p + 17, kDigitPairs.data() + 2 * (stamp & 63u), 2);
     p += 19;
-    const uint32_t burnout = RecordBurnoutBits(record);
+    const uint32_t burnout = r.BurnoutBits();
     for (int c = 1; c <= LOG_CHANNELS; ++c) {
         *p++ = sep_;
         if (((burnout >> (2 * (c - 1))) & 3u) != 0) // a channel in burn-out has no value
             continue;
         // Recorded values repeat (a channel moves in steps of its decimal
         // point): their texts are kept by the value's bits.
-        const uint32_t bits = U32At(record + 4 + 4 * (c - 1));
+        const uint32_t bits = r.ValueBits(c);
         ValueSlot& slot = values_[(bits * 2654435761u) >> (32 - kValueSlotBits)];
         if (slot.bits != bits) {
             char text[DECIMAL_TEXT_MAX] = {};
@@ -326,18 +294,18 @@ char* RecordLineWriter::Put(const char* record, char* p)
         std::memcpy(p, slot.text, sizeof slot.text);
         p += slot.len;
     }
-    std::memcpy(p, flags.di[b[52] & 63u], 12);
+    std::memcpy(p, flags.di[r.DiBits() & 63u], 12);
     p += 12;
-    for (int i : {55, 54, 53}) { // burn-out of channels 1-4, 5-8, 9-12
-        std::memcpy(p, flags.burnout[b[i]], 8);
+    for (int k = 0; k < LogRecordLayout::kBurnoutBytes; ++k) { // burn-out of channels 1-4, 5-8, 9-12
+        std::memcpy(p, flags.burnout[r.BurnoutByte(k)], 8);
         p += 8;
     }
-    std::memcpy(p, flags.bits8[b[57]], 16); // relays 1-8
+    std::memcpy(p, flags.bits8[r.RelayByte(0)], 16); // relays 1-8
     p += 16;
-    std::memcpy(p, flags.bits8[b[56]], 8); // relays 9-12
+    std::memcpy(p, flags.bits8[r.RelayByte(1)], 8); // relays 9-12
     p += 8;
-    for (int i = 63; i >= 58; --i) { // alarms, two channels a byte
-        std::memcpy(p, flags.alarm[b[i]], 16);
+    for (int k = 0; k < LogRecordLayout::kAlarmBytes; ++k) { // alarms, two channels a byte
+        std::memcpy(p, flags.alarm[r.AlarmByte(k)], 16);
         p += 16;
     }
     *p++ = '\r';

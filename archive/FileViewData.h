@@ -59,9 +59,9 @@ void ShowFileHeader(Grid& sprdHeader, const LogFileHeader& header);
 // A number as at least two digits ("CH.01", "PV12").
 QString TwoDigits(int n);
 
-// The four TimeStamp bytes (big-endian PackedDateTime) as
-// "YYYY-MM-DD HH:MM:SS", with no range test: 0 reads "2000-00-00 00:00:00".
-QString DecodeRecordTime(const char* bytes);
+// A record's TimeStamp as "YYYY-MM-DD HH:MM:SS", with no range test: 0
+// reads "2000-00-00 00:00:00".
+QString DecodeRecordTime(const char* record);
 
 // ---- Cells of one stored 64-byte record (row of sprdDAT) ------------------
 // Writes the time text (19 characters) and returns its length.
@@ -73,11 +73,6 @@ int ValueText(float value, char* out);
 // The value text of channel 1..12 of a record; empty when the channel is in
 // burn-out.
 int RecordValueText(const char* record, int channel, char* out);
-// The record's TimeStamp (a PackedDateTime, bytes 0-3), its BurnoutBits
-// (24 bits) and its channel values.
-uint32_t RecordStamp(const char* record);
-uint32_t RecordBurnoutBits(const char* record);
-float RecordValue(const char* record, int channel);
 // Whether the flag of a flag column (14..91) is set.
 bool RecordFlag(const char* record, int col);
 // Record rows as lines of the export: the 91 fields of a row (time, values,

@@ -18,7 +18,7 @@ const char kHex[] = "0123456789ABCDEF";
 
 std::optional<double> StoredRecordDay(const char* record)
 {
-    const uint32_t stamp = FileView::RecordStamp(record);
+    const uint32_t stamp = LogRecordView(record).TimeStamp();
     if (stamp == 0)
         return std::nullopt; // an empty record
     return PackedDayNumber(stamp);
@@ -79,15 +79,13 @@ bool ScanFile(const QString& path, ScannedFile& scanned)
 
 void MakeRecordFlagTexts(const char* record, RecordFlagTexts& out)
 {
-    const auto* b = reinterpret_cast<const unsigned char*>(record);
-    const unsigned di = b[52];
+    const LogRecordView r(record);
+    const unsigned di = r.DiBits();
     for (int i = 0; i < 6; ++i)
         out.DI[i] = char('0' + ((di >> (5 - i)) & 1u));
-    const uint32_t burnout = FileView::RecordBurnoutBits(record);
-    const unsigned relays = unsigned(b[56]) << 8 | b[57];
-    uint64_t alarms = 0;
-    for (int i = 58; i < 64; ++i)
-        alarms = alarms << 8 | b[i];
+    const uint32_t burnout = r.BurnoutBits();
+    const unsigned relays = r.RelayBits();
+    const uint64_t alarms = r.AlarmBits();
     for (int i = 0; i < 12; ++i) {
         const int channel = 12 - i; // channel 12 first
         out.BOUT[i] = char('0' + ((burnout >> (2 * (channel - 1))) & 3u));

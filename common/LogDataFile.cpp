@@ -203,34 +203,44 @@ uint32_t LogRecord::BurnoutBitsOf(uint16_t burnout7to12, uint16_t burnout1to6)
 
 QByteArray EncodeLogRecord(const LogRecord& record)
 {
+    namespace L = LogRecordLayout;
     QByteArray bytes(LOG_RECORD_SIZE, '\0');
-    PutLong(bytes, 0, record.TimeStamp);
-    for (int c = 0; c < LOG_CHANNELS; ++c)
-        PutFloat(bytes, 4 + 4 * c, record.PV[size_t(c)]);
-    bytes[52] = char(record.DiBits);
-    bytes[53] = char((record.BurnoutBits >> 16) & 0xFF);
-    bytes[54] = char((record.BurnoutBits >> 8) & 0xFF);
-    bytes[55] = char(record.BurnoutBits & 0xFF);
-    PutWord(bytes, 56, record.RelayBits);
-    for (int i = 0; i < 6; ++i)
-        bytes[58 + i] = char((record.AlarmBits >> (8 * (5 - i))) & 0xFF);
+    PutLong(bytes, L::kTimeStamp, record.TimeStamp);
+    for (int c = 1; c <= LOG_CHANNELS; ++c)
+        PutFloat(bytes, L::ValueOffset(c), record.PV[size_t(c - 1)]);
+    bytes[L::kDiBits] = char(record.DiBits);
+    for (int i = 0; i < L::kBurnoutBytes; ++i)
+        bytes[L::kBurnoutBits + i] = char((record.BurnoutBits >> (8 * (L::kBurnoutBytes - 1 - i))) & 0xFF);
+    PutWord(bytes, L::kRelayBits, record.RelayBits);
+    for (int i = 0; i < L::kAlarmBytes; ++i)
+        bytes[L::kAlarmBits + i] = char((record.AlarmBits >> (8 * (L::kAlarmBytes - 1 - i))) & 0xFF);
     return bytes;
+}
+
+LogRecord DecodeLogRecord(LogRecordView view)
+{
+    LogRecord record;
+    record.TimeStamp = view.TimeStamp();
+    for (int c = 1; c <= LOG_CHANNELS; ++c)
+        record.PV[size_t(c - 1)] = view.Value(c);
+    record.DiBits = view.DiBits();
+    record.BurnoutBits = view.BurnoutBits();
+    record.RelayBits = view.RelayBits();
+    record.AlarmBits = view.AlarmBits();
+    return record;
 }
 
 LogRecord DecodeLogRecord(const QByteArray& bytes, qsizetype offset)
 {
-    const QByteArray r = offset >= 0 && offset < bytes.size() ? bytes.mid(offset, LOG_RECORD_SIZE) : QByteArray();
-    LogRecord record;
-    record.TimeStamp = LongAt(r, 0);
-    for (int c = 0; c < LOG_CHANNELS; ++c)
-        record.PV[size_t(c)] = FloatAt(r, 4 + 4 * c);
-    record.DiBits = ByteAt(r, 52);
-    record.BurnoutBits = uint32_t(ByteAt(r, 53)) << 16 | uint32_t(ByteAt(r, 54)) << 8 | ByteAt(r, 55);
-    record.RelayBits = WordAt(r, 56);
-    record.AlarmBits = 0;
-    for (int i = 0; i < 6; ++i)
-        record.AlarmBits = record.AlarmBits << 8 | ByteAt(r, 58 + i);
-    return record;
+    // A whole record in place is read where it lies; a cut-off one from a
+    // copy filled up with zeros.
+    if (offset >= 0 && offset <= bytes.size() - LOG_RECORD_SIZE)
+        return DecodeLogRecord(LogRecordView(bytes.constData() + offset));
+    char whole[LOG_RECORD_SIZE] = {};
+    if (offset >= 0)
+        for (int i = 0; i < LOG_RECORD_SIZE; ++i)
+            whole[i] = char(ByteAtOffset(bytes, offset, i));
+    return DecodeLogRecord(LogRecordView(whole));
 }
 
 // ---- Reading a whole file ---------------------------------------------------

@@ -1,4 +1,6 @@
 #pragma once
+#include "common/LogRecordView.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -12,8 +14,6 @@
 // bytes filled up with zeros (a reader stops at the first byte below 32).
 
 constexpr int LOG_HEADER_SIZE = 512;
-constexpr int LOG_RECORD_SIZE = 64;
-constexpr int LOG_CHANNELS = 12;            // channel blocks in the header, values in a record
 constexpr int LOG_CHANNEL_BLOCK_OFFSET = 32;
 constexpr int LOG_CHANNEL_BLOCK_SIZE = 40;
 constexpr int LOG_TITLE_SIZE = 16;
@@ -93,9 +93,12 @@ struct LogRecord {
     bool operator==(const LogRecord&) const = default;
 };
 
-// Exactly LOG_RECORD_SIZE bytes; bits beyond each field's width are dropped.
+// Exactly LOG_RECORD_SIZE bytes in LogRecordLayout; bits beyond each field's
+// width are dropped.
 QByteArray EncodeLogRecord(const LogRecord& record);
+// Reads from offset on; bytes past the end count as 0.
 LogRecord DecodeLogRecord(const QByteArray& bytes, qsizetype offset = 0);
+LogRecord DecodeLogRecord(LogRecordView view);
 
 // ---- Reading a file block by block -------------------------------------------
 // Reads a log data file of any length with a fixed amount of memory: the

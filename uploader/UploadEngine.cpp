@@ -122,21 +122,22 @@ bool UploadEngine::DataBlockReaderThread(qint64 deadlineMs, bool markerOnly)
         return true;
     }
     // Only whole records are looked at; an all-zero record ends the data.
-    static const std::array<uint8_t, LOG_RECORD_SIZE> kEndMarker{};
+    const auto endsData = [&](int record) {
+        return LogRecordView(block_.data() + qsizetype(record) * LOG_RECORD_SIZE).IsAllZero();
+    };
     const int received = r.bytes / LOG_RECORD_SIZE;
     if (markerOnly) {
         // After a full buffer only the end marker may come: anything else is
         // more than the buffer holds, and the attempt ends as after a full
         // block.
-        const bool ends =
-            received > 0 && std::memcmp(block_.data(), kEndMarker.data(), LOG_RECORD_SIZE) == 0;
+        const bool ends = received > 0 && endsData(0);
         m_nUploadResult = ends ? UPLOAD_SUCCESS : UPLOAD_STEP_DONE;
         return true;
     }
     int records = 0;
     bool marker = false;
     for (; records < received; ++records) {
-        if (std::memcmp(block_.data() + records * LOG_RECORD_SIZE, kEndMarker.data(), LOG_RECORD_SIZE) == 0) {
+        if (endsData(records)) {
             marker = true;
             break;
         }

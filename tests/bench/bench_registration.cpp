@@ -142,7 +142,7 @@ bool InsertFloor(MdlADO& db, const QString& path, qint64 records, double& ms)
         rows.clear();
         for (qint64 j = 0; j < n; ++j) {
             const char* record = block.constData() + j * LOG_RECORD_SIZE;
-            const std::optional<double> day = PackedDayNumber(FileView::RecordStamp(record));
+            const std::optional<double> day = PackedDayNumber(LogRecordView(record).TimeStamp());
             if (!day)
                 continue;
             Row& row = rows.emplace_back();

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <limits>
 #include <sys/stat.h>
 
@@ -253,6 +254,52 @@ TEST(LogRecord, FullRecordBytesAndRoundTrip)
     wide.BurnoutBits = 0xFF000000;
     wide.AlarmBits = 0xFFFF000000000000ull;
     EXPECT_EQ(EncodeLogRecord(wide), QByteArray(LOG_RECORD_SIZE, '\0'));
+}
+
+// The view the file view, its export and registration read records with
+// agrees with the writer of the logger, field by field and byte by byte.
+TEST(LogRecordView, ReadsWhatTheWriterWrote)
+{
+    auto record = [](uint32_t stamp, uint32_t burnout, uint16_t relays, uint64_t alarms, uint8_t di) {
+        LogRecord r;
+        r.TimeStamp = stamp;
+        r.BurnoutBits = burnout;
+        r.RelayBits = relays;
+        r.AlarmBits = alarms;
+        r.DiBits = di;
+        return r;
+    };
+    LogRecord values = record(PackDateTime(2063, 12, 31, 23, 59, 59), 0, 0, 0, 0);
+    for (int c = 0; c < LOG_CHANNELS; ++c)
+        values.PV[size_t(c)] = c % 2 ? -1.5f * float(c) : std::numeric_limits<float>::quiet_NaN();
+    const LogRecord cases[] = {
+        LogRecord{},
+        values,
+        record(1, 0x800001, 0x8001, 0x800000000001ull, 0x21),
+        record(0, 0xABCDEF, 0x0FFF, 0x123456789ABCull, 0x3F),
+        record(0, 0, 0, 1ull << 47, 0),
+    };
+    for (const LogRecord& r : cases) {
+        const QByteArray bytes = EncodeLogRecord(r);
+        const LogRecordView v(bytes.constData());
+        EXPECT_EQ(v.TimeStamp(), r.TimeStamp);
+        for (int c = 1; c <= LOG_CHANNELS; ++c) {
+            EXPECT_EQ(v.ValueBits(c), std::bit_cast<uint32_t>(r.PV[size_t(c - 1)])) << c;
+            EXPECT_EQ(v.BurnOut(c), r.BurnOut(c)) << c;
+        }
+        EXPECT_EQ(v.DiBits(), r.DiBits);
+        EXPECT_EQ(v.BurnoutBits(), r.BurnoutBits);
+        EXPECT_EQ(v.RelayBits(), r.RelayBits);
+        EXPECT_EQ(v.AlarmBits(), r.AlarmBits);
+        for (int k = 0; k < LogRecordLayout::kBurnoutBytes; ++k)
+            EXPECT_EQ(v.BurnoutByte(k), (r.BurnoutBits >> (8 * k)) & 0xFF) << k;
+        for (int k = 0; k < LogRecordLayout::kRelayBytes; ++k)
+            EXPECT_EQ(v.RelayByte(k), (r.RelayBits >> (8 * k)) & 0xFF) << k;
+        for (int k = 0; k < LogRecordLayout::kAlarmBytes; ++k)
+            EXPECT_EQ(v.AlarmByte(k), (r.AlarmBits >> (8 * k)) & 0xFF) << k;
+        EXPECT_EQ(v.IsAllZero(), &r == &cases[0]);
+        EXPECT_EQ(EncodeLogRecord(DecodeLogRecord(v)), bytes);
+    }
 }
 
 // ---- Whole files ------------------------------------------------------------
