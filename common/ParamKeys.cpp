@@ -1,6 +1,7 @@
 #include "common/ParamKeys.h"
 
 #include <array>
+#include <string_view>
 
 namespace {
 
@@ -143,6 +144,18 @@ constexpr std::array<ParamKey, kChannelRows> kChannel{{
     {61, "ALARM04_RYT", "ALARM04_RYT", "ALARM 4 - OUTPUT ON-TIME(sec)", 92, ParamRegType::U32, 188, ParamField::I4, 0, ParamKind::Number, ParamVocab::None},
 }};
 // clang-format on
+
+// The named channel rows are the rows of their keys.
+constexpr bool ChannelRowHasKey(int row, std::string_view key)
+{
+    return row >= 1 && row <= kChannelRows && kChannel[size_t(row - 1)].key == key;
+}
+static_assert(ChannelRowHasKey(ChannelRow::UNIT_NAME, "UNIT_NAME"));
+static_assert(ChannelRowHasKey(ChannelRow::FP_LOCATE, "FP_LOCATE"));
+static_assert(ChannelRowHasKey(ChannelRow::UNIT_MODE, "UNIT_MODE"));
+static_assert(ChannelRowHasKey(ChannelRow::COLOR, "COLOR"));
+static_assert(ChannelRowHasKey(ChannelRow::DISP_RANGE_MAX, "DISP_RANGE_MAX"));
+static_assert(ChannelRowHasKey(ChannelRow::DISP_RANGE_MIN, "DISP_RANGE_MIN"));
 
 int rowOf(std::span<const ParamKey> table, QStringView key)
 {

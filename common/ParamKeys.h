@@ -16,6 +16,17 @@ constexpr int kGridChannels = 12;  // channel columns of sprdP_CH on a twelve-ch
 // The UNIT_MODE code of a unit the channel names itself: its UNIT_NAME text.
 constexpr int kUserUnit = 5;
 
+// The channel rows read by name outside the parameter editor (the monitor
+// windows' units, formats, colours and ranges).
+namespace ChannelRow {
+constexpr int UNIT_NAME = 2;
+constexpr int FP_LOCATE = 6;
+constexpr int UNIT_MODE = 7;
+constexpr int COLOR = 10;
+constexpr int DISP_RANGE_MAX = 21;
+constexpr int DISP_RANGE_MIN = 22;
+} // namespace ChannelRow
+
 // How the recorder types the register(s) of a parameter.
 enum class ParamRegType { U16, U32, FLOAT, CHAR3, CHAR5 };
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "common/Grid.h"
+#include "common/ParamKeys.h"
 
 #include <cstdint>
 
@@ -13,9 +14,9 @@ struct LiveTables {
     static constexpr int kStatusCols = 4;
     static constexpr int kCommStateCols = 3;
     static constexpr int kCommLogCols = 256; // the longest frame is a 191-byte channel-block reply; a few stray bytes still fit
-    static constexpr int kCommonRows = 68;
-    static constexpr int kChannelRows = 61;
-    static constexpr int kChannelCols = 12;
+    static constexpr int kCommonRows = ::kCommonRows;    // the parameter table's rows (ParamKeys.h)
+    static constexpr int kChannelRows = ::kChannelRows;
+    static constexpr int kChannelCols = kGridChannels;
 
     // sprdStatus columns
     static constexpr int kStatusDeviceCol = 1;

@@ -48,7 +48,7 @@ std::optional<QString> BurnoutDashes(const QString& format)
 
 QString UnitTextOf(const Grid& sprdP_CH, int channel)
 {
-    const double code = LeadingNumber(sprdP_CH.Text(MonitorRow::UNIT_MODE, channel));
+    const double code = LeadingNumber(sprdP_CH.Text(ChannelRow::UNIT_MODE, channel));
     if (code == 1.0)
         return QStringLiteral("mV");
     if (code == 2.0)
@@ -58,15 +58,15 @@ QString UnitTextOf(const Grid& sprdP_CH, int channel)
     if (code == 4.0)
         return QStringLiteral("°F");
     if (code == double(kUserUnit))
-        return sprdP_CH.Text(MonitorRow::UNIT_NAME, channel);
+        return sprdP_CH.Text(ChannelRow::UNIT_NAME, channel);
     return QStringLiteral("V");
 }
 
 RangeTexts RangeTextsOf(const Grid& sprdP_CH, int channel, const QString& format)
 {
     RangeTexts r;
-    r.max = FormatWithChFormat(LeadingNumber(sprdP_CH.Text(MonitorRow::DISP_RANGE_MAX, channel)), format);
-    r.min = FormatWithChFormat(LeadingNumber(sprdP_CH.Text(MonitorRow::DISP_RANGE_MIN, channel)), format);
+    r.max = FormatWithChFormat(LeadingNumber(sprdP_CH.Text(ChannelRow::DISP_RANGE_MAX, channel)), format);
+    r.min = FormatWithChFormat(LeadingNumber(sprdP_CH.Text(ChannelRow::DISP_RANGE_MIN, channel)), format);
     r.mid = FormatWithChFormat((LeadingNumber(r.max) + LeadingNumber(r.min)) / 2.0, format);
     return r;
 }
@@ -116,14 +116,14 @@ SelectedRecorderSnapshot ReadSelectedRecorderSnapshot(const LiveTables& tables, 
     for (int ch = 0; ch < kMonitorChannels; ++ch) {
         const int col = ch + 1;
         ChannelSnapshot& c = s.ch[size_t(ch)];
-        c.format = ChFormatOf(cache.Text(MonitorRow::FP_LOCATE, col));
+        c.format = ChFormatOf(cache.Text(ChannelRow::FP_LOCATE, col));
         chFormat[size_t(ch)] = c.format;
         c.unit = UnitTextOf(cache, col);
         const RangeTexts range = RangeTextsOf(cache, col, c.format);
         c.rangeMax = range.max;
         c.rangeMin = range.min;
         c.rangeMid = range.mid;
-        c.colour = ChannelColourOf(cache.Text(MonitorRow::COLOR, col));
+        c.colour = ChannelColourOf(cache.Text(ChannelRow::COLOR, col));
     }
 
     // 2. The selected recorder's row.

@@ -1,5 +1,6 @@
 #pragma once
 #include "common/Colour.h"
+#include "common/ParamKeys.h"
 #include "link/LiveTables.h"
 #include "link/ZtProgram.h"
 
@@ -31,16 +32,6 @@ constexpr int kMonitorChannels = 6;
 // A decimal-point setting is a recorder word (up to 65535); texts never get
 // more decimals than this.
 constexpr int kMaxFormatDecimals = 15;
-
-// Rows of the channel grid sprdP_CH that the windows read.
-namespace MonitorRow {
-constexpr int UNIT_NAME = 2;
-constexpr int FP_LOCATE = 6;
-constexpr int UNIT_MODE = 7;
-constexpr int COLOR = 10;
-constexpr int DISP_RANGE_MAX = 21;
-constexpr int DISP_RANGE_MIN = 22;
-} // namespace MonitorRow
 
 // The six channel colours of the windows' design: the trend and text windows
 // show them until their first tick, the bar window always.

@@ -142,7 +142,7 @@ void frmZT_Mon_Single::Form_Load()
         const int col = ch + 1;
         // Decimal points 0-4 set the format now; any other setting leaves it
         // to the first tick.
-        const QString fp = cache.Text(MonitorRow::FP_LOCATE, col);
+        const QString fp = cache.Text(ChannelRow::FP_LOCATE, col);
         const double n = LeadingNumber(fp);
         QString& format = prog_.Mon.ChFormat[size_t(ch)];
         if (n == 0.0 || n == 1.0 || n == 2.0 || n == 3.0 || n == 4.0)

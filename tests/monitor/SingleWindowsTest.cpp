@@ -46,9 +46,9 @@ struct Rig {
     void Cache(int row, int channel, const QString& text) { prog->Tables.sprdP_CH.SetText(row, channel, text); }
     void Range(int channel, const QString& fp, const QString& max, const QString& min)
     {
-        Cache(MonitorRow::FP_LOCATE, channel, fp);
-        Cache(MonitorRow::DISP_RANGE_MAX, channel, max);
-        Cache(MonitorRow::DISP_RANGE_MIN, channel, min);
+        Cache(ChannelRow::FP_LOCATE, channel, fp);
+        Cache(ChannelRow::DISP_RANGE_MAX, channel, max);
+        Cache(ChannelRow::DISP_RANGE_MIN, channel, min);
     }
     void Value(int channel, const QString& text) { Mon(LiveTables::kMonFirstPvCol + channel - 1, text); }
 
@@ -165,9 +165,9 @@ TEST(TextWindow, RefreshShowsValuesBarsAndColours)
     rig.Value(2, "12.5");
     rig.Range(3, "1", "100", "0");
     rig.Value(3, "13.5");
-    rig.Cache(MonitorRow::COLOR, 1, "3");
-    rig.Cache(MonitorRow::COLOR, 2, "12");
-    rig.Cache(MonitorRow::UNIT_MODE, 1, "3");
+    rig.Cache(ChannelRow::COLOR, 1, "3");
+    rig.Cache(ChannelRow::COLOR, 2, "12");
+    rig.Cache(ChannelRow::UNIT_MODE, 1, "3");
     frmZT_Mon_Text w(*rig.prog);
     EXPECT_EQ(w.windowTitle(), "Single Monitoring - TEXT");
     EXPECT_EQ(w.lblPV[0]->Caption(), "0.0");
@@ -379,11 +379,11 @@ TEST(TrendWindow, LoadTickAndLegendClicks)
     rig.prog->Mon.ChFormat[2] = "0.0000000";
     for (int ch = 1; ch <= 6; ++ch) {
         rig.Range(ch, "1", "1370", "-200");
-        rig.Cache(MonitorRow::UNIT_MODE, ch, "3");
-        rig.Cache(MonitorRow::COLOR, ch, QString::number(ch - 1));
+        rig.Cache(ChannelRow::UNIT_MODE, ch, "3");
+        rig.Cache(ChannelRow::COLOR, ch, QString::number(ch - 1));
         rig.Value(ch, QString::number(100 * ch + 0.04));
     }
-    rig.Cache(MonitorRow::FP_LOCATE, 3, "7"); // a setting the load leaves to the first tick
+    rig.Cache(ChannelRow::FP_LOCATE, 3, "7"); // a setting the load leaves to the first tick
     frmZT_Mon_Single w(*rig.prog);
     w.NowText = [] { return QStringLiteral("12:34:56"); };
     EXPECT_EQ(w.windowTitle(), "Single Monitoring - LINE");
@@ -477,7 +477,7 @@ TEST(TrendWindowReadability, MarkersPassBehindTheScaleLabelsAndStillShow)
     const char* values[] = {"1370", "600", "-200", "585", "1355", "-185"};
     for (int ch = 1; ch <= 6; ++ch) {
         rig.Range(ch, "1", "1370", "-200");
-        rig.Cache(MonitorRow::COLOR, ch, QString::number(ch - 1));
+        rig.Cache(ChannelRow::COLOR, ch, QString::number(ch - 1));
         rig.Value(ch, QString::fromLatin1(values[ch - 1]));
     }
     frmZT_Mon_Single w(*rig.prog);

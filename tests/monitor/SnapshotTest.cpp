@@ -47,8 +47,8 @@ TEST(Snapshot, FormatsFromDecimalPoints)
     };
     for (const Case& c : cases) {
         Tables t;
-        t.Cache(MonitorRow::FP_LOCATE, 1, c.fp);
-        t.Cache(MonitorRow::DISP_RANGE_MAX, 1, "1370");
+        t.Cache(ChannelRow::FP_LOCATE, 1, c.fp);
+        t.Cache(ChannelRow::DISP_RANGE_MAX, 1, "1370");
         t.Mon(LiveTables::kMonFirstPvCol, "12.34");
         t.formats[6] = "untouched";
         const SelectedRecorderSnapshot s = t.Read();
@@ -63,12 +63,12 @@ TEST(Snapshot, FormatsFromDecimalPoints)
 TEST(Snapshot, RangeTextsAndTheirMiddle)
 {
     Tables t;
-    t.Cache(MonitorRow::FP_LOCATE, 3, "1");
-    t.Cache(MonitorRow::DISP_RANGE_MAX, 3, "1370");
-    t.Cache(MonitorRow::DISP_RANGE_MIN, 3, "-200");
-    t.Cache(MonitorRow::FP_LOCATE, 4, "1");
-    t.Cache(MonitorRow::DISP_RANGE_MAX, 4, "99.96"); // displayed 100.0
-    t.Cache(MonitorRow::DISP_RANGE_MIN, 4, "0.04");  // displayed 0.0
+    t.Cache(ChannelRow::FP_LOCATE, 3, "1");
+    t.Cache(ChannelRow::DISP_RANGE_MAX, 3, "1370");
+    t.Cache(ChannelRow::DISP_RANGE_MIN, 3, "-200");
+    t.Cache(ChannelRow::FP_LOCATE, 4, "1");
+    t.Cache(ChannelRow::DISP_RANGE_MAX, 4, "99.96"); // displayed 100.0
+    t.Cache(ChannelRow::DISP_RANGE_MIN, 4, "0.04");  // displayed 0.0
     t.Mon(LiveTables::kMonFirstPvCol + 2, "-0.04");
     const SelectedRecorderSnapshot s = t.Read();
     EXPECT_EQ(s.ch[2].rangeMax, "1370.0");
@@ -93,8 +93,8 @@ TEST(Snapshot, UnitCodes)
     };
     for (const auto& [code, unit] : cases) {
         Tables t;
-        t.Cache(MonitorRow::UNIT_MODE, 2, code);
-        t.Cache(MonitorRow::UNIT_NAME, 2, name);
+        t.Cache(ChannelRow::UNIT_MODE, 2, code);
+        t.Cache(ChannelRow::UNIT_NAME, 2, name);
         EXPECT_EQ(t.Read().ch[1].unit, unit) << code;
     }
 }
@@ -118,7 +118,7 @@ TEST(Snapshot, BurnOutBitPairs)
     for (const Case& c : cases) {
         Tables t;
         for (int ch = 1; ch <= 6; ++ch) {
-            t.Cache(MonitorRow::FP_LOCATE, ch, "1");
+            t.Cache(ChannelRow::FP_LOCATE, ch, "1");
             t.Mon(LiveTables::kMonFirstPvCol + ch - 1, "12.34");
         }
         t.Mon(LiveTables::kMonBurnOut1to6Col, c.word);
@@ -154,7 +154,7 @@ TEST(Snapshot, BurnOutDashesFollowTheFormat)
     };
     for (const auto& [fp, dashes] : cases) {
         Tables t;
-        t.Cache(MonitorRow::FP_LOCATE, 1, fp);
+        t.Cache(ChannelRow::FP_LOCATE, 1, fp);
         t.Mon(LiveTables::kMonBurnOut1to6Col, "1");
         const SelectedRecorderSnapshot s = t.Read();
         EXPECT_EQ(s.ch[0].valueText, dashes) << fp << ": no dashes keeps the last value shown";
@@ -257,7 +257,7 @@ TEST(Snapshot, ChannelColours)
     };
     for (const auto& [cell, colour] : cases) {
         Tables t;
-        t.Cache(MonitorRow::COLOR, 6, cell);
+        t.Cache(ChannelRow::COLOR, 6, cell);
         EXPECT_EQ(t.Read().ch[5].colour, colour) << cell;
     }
 }
@@ -290,7 +290,7 @@ TEST(Snapshot, ARowNoPollHasFilledShowsEmptyTextsNotZeros)
     for (int col : {LiveTables::kMonBurnOut1to6Col, LiveTables::kMonAlarm9to12Col, LiveTables::kMonAlarm5to8Col, LiveTables::kMonAlarm1to4Col,
                     LiveTables::kMonSdDiCol, LiveTables::kMonIntMemoryUsedCol})
         t.Mon(col, "0");
-    t.Cache(MonitorRow::FP_LOCATE, 1, "1");
+    t.Cache(ChannelRow::FP_LOCATE, 1, "1");
     SelectedRecorderSnapshot s = t.Read();
     EXPECT_FALSE(s.polled);
     EXPECT_EQ(s.date, QString());
@@ -324,7 +324,7 @@ TEST(Snapshot, ARowNoPollHasFilledShowsEmptyTextsNotZeros)
 TEST(Snapshot, HugeValuesStayBounded)
 {
     Tables t;
-    t.Cache(MonitorRow::FP_LOCATE, 1, "1E+300");
+    t.Cache(ChannelRow::FP_LOCATE, 1, "1E+300");
     t.Mon(LiveTables::kMonFirstPvCol, "1E+30");
     const SelectedRecorderSnapshot s = t.Read();
     EXPECT_EQ(FormatDecimals(s.ch[0].format), kMaxFormatDecimals);
