@@ -10,7 +10,8 @@
 // regard to case. Lists are read when they are shown, synchronously: a
 // folder is a few hundred entries at most.
 
-// The folder that stands for the original's "C:": the user's home folder.
+// The folder the lists start in, where a desktop system would start at its
+// first drive ("C:"): the user's home folder.
 QString DefaultBrowseFolder();
 
 // Drive1: the mounted file systems' roots. Change() follows a choice made by

@@ -22,16 +22,16 @@ class MdlADO;
 // Times are shown to the nearest second: a time bound takes in every stored
 // time that shows as the bound's second.
 
-// Q1 / Q2: the first / last sample time with start <= PDT <= end; nothing
+// The first / last sample time with start <= PDT <= end; nothing
 // when the statement failed. A range without samples gives 0.
 std::optional<double> QueryFirstTime(MdlADO& db, const QString& mcId, double start, double end);
 std::optional<double> QueryLastTime(MdlADO& db, const QString& mcId, double start, double end);
 
-// Q3: the first and last sample time of the device; false when the
+// The first and last sample time of the device; false when the
 // statement failed.
 bool QueryDeviceTimeRange(MdlADO& db, const QString& mcId, double& first, double& last);
 
-// Q4: the channel rows of the device's latest file that starts inside the
+// The channel rows of the device's latest file that starts inside the
 // range, by channel number (rows of two files with that same start come
 // one after the other). Rows with a channel number outside 1..6 are left
 // out. False when the statement failed; the rows read before stay.
@@ -45,11 +45,11 @@ struct ChannelInfoRow {
 };
 bool QueryChannelInfo(MdlADO& db, const QString& mcId, double start, double end, std::vector<ChannelInfoRow>& rows);
 
-// Q5: the latest sample time with S <= PDT <= T. Nothing inside *found when
+// The latest sample time with S <= PDT <= T. Nothing inside *found when
 // no sample qualifies; false when the statement failed.
 bool QueryReadOutTime(MdlADO& db, const QString& mcId, double S, double T, std::optional<double>& found);
 
-// Q6: the samples with start <= PDT <= end in time order. Times are taken
+// The samples with start <= PDT <= end in time order. Times are taken
 // to the nearest second.
 //
 // The rows are read on a thread of its own, over a connection of its own to

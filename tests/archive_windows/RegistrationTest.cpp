@@ -31,8 +31,11 @@ LogFileHeader SmallHeader()
     return h;
 }
 
-// Bytes 52-63 of the Part's worked example: 05 40 00 0C 01 03 80 00 00 00 21 00.
-void SetWorkedFlags(LogRecord& r)
+// Flags in every field, and at both ends of the wide ones: inputs 1 and 3,
+// burn-out of channels 2 (both bits) and 12, relays 1, 2 and 9, alarm 4 of
+// channel 12, alarm 1 of channel 3 and alarm 2 of channel 4; as bytes 52-63
+// 05 40 00 0C 01 03 80 00 00 00 21 00.
+void SetMixedFlags(LogRecord& r)
 {
     r.DiBits = 0x05;
     r.BurnoutBits = 0x40000C;
@@ -44,7 +47,7 @@ std::vector<LogRecord> SmallRecords()
 {
     LogRecord first = SampleRecord(2010, 6, 15, 12, 0, 0, 0.0f);
     first.PV = {0.03125f, 7.0f, -0.0125f, 12.5f, 1e10f, 0.0f};
-    SetWorkedFlags(first);
+    SetMixedFlags(first);
     LogRecord empty; // time stamp 0: skipped
     empty.PV[0] = 99.0f;
     LogRecord month0 = SampleRecord(2010, 0, 15, 12, 0, 1, 5.0f); // no real date: skipped
@@ -101,10 +104,10 @@ protected:
 
 } // namespace
 
-TEST(RecordFlags, WorkedExampleOfBytes52To63)
+TEST(RecordFlags, TextsOfEveryFlagField)
 {
     LogRecord r;
-    SetWorkedFlags(r);
+    SetMixedFlags(r);
     const QByteArray bytes = EncodeLogRecord(r);
     ASSERT_EQ(bytes.mid(52).toHex(' '), "05 40 00 0c 01 03 80 00 00 00 21 00");
     RecordFlagTexts t;
