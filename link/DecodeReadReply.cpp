@@ -1,10 +1,13 @@
 #include "link/DecodeReadReply.h"
 
 #include "common/ModbusRtu.h"
+#include "common/ParamKeys.h"
 #include "platform/NumberText.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <span>
 
 namespace {
 
@@ -115,70 +118,51 @@ void DecodePoll(Grid& mon, mdlZT640& zt, int row, bool selected, const ReplyWord
     }
 }
 
-void DecodeCommon(Grid& cache, const ReplyWords& w)
+// The registers a parameter of the type takes.
+int RegisterCount(ParamRegType type)
 {
-    for (int reg = COMMON_BLOCK_FIRST; reg < COMMON_BLOCK_FIRST + COMMON_BLOCK_COUNT; ++reg) {
-        const int i = reg - COMMON_BLOCK_FIRST + 1;
-        if (reg <= 40044) {
-            if (w.has(i))
-                cache.SetText(reg - 40000, 1, U16Text(w, i));
-            continue;
-        }
-        // Digital input k: LEVEL, RCD, RYO (one register each), RYT (two).
-        const int k = (reg - 40045) / 5;
-        const int part = (reg - 40045) % 5;
-        const int row = 45 + 4 * k + part;
-        if (part < 3) {
-            if (w.has(i))
-                cache.SetText(row, 1, U16Text(w, i));
-        } else if (part == 3) {
-            if (w.has(i, 2))
-                cache.SetText(row, 1, U32Text(w, i));
-        }
-        // part 4: second half of RYT
+    switch (type) {
+    case ParamRegType::U16: return 1;
+    case ParamRegType::U32: return 2;
+    case ParamRegType::FLOAT: return 2;
+    case ParamRegType::CHAR3: return 3;
+    case ParamRegType::CHAR5: return 5;
     }
+    return 1;
 }
 
-void DecodeChannel(Grid& cache, int col, const ReplyWords& w)
+// The cache text of the parameter that begins at register i of the reply;
+// none when the reply does not hold it whole or a real has no decimal form.
+std::optional<QString> ParamText(const ReplyWords& w, int i, ParamRegType type)
 {
-    // i is the register's offset from the block base B (B + i is register i of the reply).
-    for (int i = 1; i <= CHANNEL_BLOCK_COUNT; ++i) {
-        if (i == 1) {
-            if (w.has(i, 5))
-                cache.SetText(1, col, BytesToText(w.bytes().mid(w.offset(i), 10)));
-        } else if (i == 6) {
-            if (w.has(i, 3))
-                cache.SetText(2, col, BytesToText(w.bytes().mid(w.offset(i), 6)));
-        } else if (i >= 9 && i <= 21) {
-            if (w.has(i))
-                cache.SetText(i - 6, col, U16Text(w, i));
-        } else if (i >= 22 && i <= 40 && i % 2 == 0) {
-            if (w.has(i, 2)) {
-                const QString t = FloatText(w, i);
-                if (!t.isNull())
-                    cache.SetText(16 + (i - 22) / 2, col, t);
-            }
-        } else if (i >= 42) {
-            // Alarm a spans A .. A + 12 with A = B + 42 + 13(a - 1).
-            const int a = (i - 42) / 13;
-            const int part = (i - 42) % 13;
-            const int base = 26 + 9 * a;
-            if (part <= 4 && part % 2 == 0) {
-                if (w.has(i, 2)) {
-                    const QString t = FloatText(w, i);
-                    if (!t.isNull())
-                        cache.SetText(base + part / 2, col, t);
-                }
-            } else if (part >= 6 && part <= 10) {
-                if (w.has(i))
-                    cache.SetText(base + 3 + (part - 6), col, U16Text(w, i));
-            } else if (part == 11) {
-                if (w.has(i, 2))
-                    cache.SetText(base + 8, col, U32Text(w, i));
-            }
-        }
-        // Everything else is inside a name or unit, the second half of a
-        // two-register value, or the unused register B+41.
+    const int count = RegisterCount(type);
+    if (!w.has(i, count))
+        return std::nullopt;
+    switch (type) {
+    case ParamRegType::U16: return U16Text(w, i);
+    case ParamRegType::U32: return U32Text(w, i);
+    case ParamRegType::CHAR3:
+    case ParamRegType::CHAR5: return BytesToText(w.bytes().mid(w.offset(i), 2 * count));
+    case ParamRegType::FLOAT: {
+        const QString t = FloatText(w, i);
+        if (t.isNull())
+            return std::nullopt;
+        return t;
+    }
+    }
+    return std::nullopt;
+}
+
+// Every parameter of the table into its row of the cache column. Register i
+// of the reply is the one numbered firstReg - 1 + i in the table; the
+// registers that hold no parameter of their own (the second half of a
+// two-register value, the inside of a name, an unused register) are read
+// with the parameter they belong to or not at all.
+void DecodeParams(Grid& cache, int col, std::span<const ParamKey> keys, int firstReg, const ReplyWords& w)
+{
+    for (const ParamKey& k : keys) {
+        if (const std::optional<QString> t = ParamText(w, k.reg - firstReg + 1, k.regType))
+            cache.SetText(k.row, col, *t);
     }
 }
 
@@ -202,9 +186,11 @@ void DecodeReadReply(LiveTables& tables, mdlZT640& zt, int32_t pollIndex, int32_
         if (row >= 1 && row <= tables.sprdMon.MaxRows())
             DecodePoll(tables.sprdMon, zt, row, pollIndex == selectedIndex, w);
     } else if (command == CMD_READ_COMMON || command == CMD_UPLOAD_COMMON) {
-        DecodeCommon(tables.sprdP_Common, w);
+        DecodeParams(tables.sprdP_Common, 1, CommonParamKeys(), COMMON_BLOCK_FIRST, w);
     } else if ((command > CMD_READ_COMMON && command <= CMD_READ_COMMON + MAX_CHANNELS)
                || (command > CMD_UPLOAD_COMMON && command <= CMD_UPLOAD_COMMON + MAX_CHANNELS)) {
-        DecodeChannel(tables.sprdP_CH, command % 100, w);
+        // A channel's table numbers its registers from the block base B,
+        // which is register 0 of the reply.
+        DecodeParams(tables.sprdP_CH, command % 100, ChannelParamKeys(), 1, w);
     }
 }
