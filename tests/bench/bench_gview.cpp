@@ -242,9 +242,12 @@ bool TableAndExport(const SampleStore& store, double load, const QString& folder
     const QByteArray same(QFileInfo(target).size(), 'x');
     QFile::remove(target);
     // Both write new files: dropping a former one is the file system's
-    // work, not the export's.
+    // work, not the export's. An export of a small store takes a few
+    // milliseconds, where one late wake-up of a thread moves a median of five:
+    // small stores take more runs.
+    const int runs = store.SampleCount() < 1000000 ? 21 : 5;
     const Bench::Medians exported = Bench::InTurn(
-        5, [&] { WriteAtOnce(floorFile, same); }, [&] { SampleTable::ExportCommaText(target, table); },
+        runs, [&] { WriteAtOnce(floorFile, same); }, [&] { SampleTable::ExportCommaText(target, table); },
         [&] {
             QFile::remove(target);
             QFile::remove(floorFile);
