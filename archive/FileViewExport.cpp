@@ -36,7 +36,12 @@ bool ExportText(const QString& path, ExportFormat format, const Grid& h, const F
     ReplacingFile out(path, kLineMax, kFlushAt);
     if (!out.Open(error))
         return false;
-    return ExportLines(out, format, h, rows, error) && out.Commit(error);
+    if (ExportLines(out, format, h, rows, error))
+        return out.Commit(error);
+    // A write that failed: the file gives its reason (and the target stays).
+    if (out.Failed())
+        out.Commit(error);
+    return false;
 }
 
 bool ExportLines(ReplacingFile& out, ExportFormat format, const Grid& h, const FileViewRecords& rows, QString* error,
@@ -101,12 +106,7 @@ bool ExportLines(ReplacingFile& out, ExportFormat format, const Grid& h, const F
                 p = lines.Put(rows.Record(row), p);
             return std::size_t(p - into);
         },
-        [&](int placed) {
-            if (!work)
-                return true;
-            work->Report(std::min(qint64(placed) * kBlockRecords, qint64(rowCount)), rowCount);
-            return !work->StopRequested();
-        });
+        RowsGoing(work, kBlockRecords, rowCount));
 }
 
 } // namespace FileView

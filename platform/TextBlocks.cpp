@@ -1,12 +1,14 @@
 #include "platform/TextBlocks.h"
 
 #include "platform/ReplacingFile.h"
+#include "platform/WorkControl.h"
 
 #include <QThread>
 
 #include <algorithm>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -123,13 +125,24 @@ public:
         if (workers <= 1 || !Helpers::Instance().Run(workers - 1, work))
             work(0);
         out_.MoveEnd(end_);
-        return !stop_ && !out_.Failed(); // every worker has returned
+        // Every worker has returned: nothing uses this object any more.
+        if (failure_)
+            std::rethrow_exception(failure_);
+        return !stop_ && !out_.Failed();
     }
 
 private:
+    // No exception leaves a worker: a helper thread would end the program,
+    // and the caller's would leave the helpers on this object once gone.
     void Work(int worker)
     {
-        const std::unique_ptr<char[]> text(new char[blockBytes_]);
+        std::unique_ptr<char[]> text;
+        try {
+            text.reset(new char[blockBytes_]);
+        } catch (...) {
+            fail();
+            return;
+        }
         for (;;) {
             int b;
             {
@@ -138,7 +151,14 @@ private:
                     return;
                 b = next_++;
             }
-            const std::size_t size = make_(b, worker, text.get());
+            std::size_t size = 0;
+            try {
+                size = make_(b, worker, text.get());
+            } catch (...) {
+                // The block is still placed, empty, so that no worker waits
+                // for it; nothing more is written.
+                fail();
+            }
             std::int64_t at;
             int placed;
             {
@@ -150,13 +170,22 @@ private:
                 placed = placed_ = b + 1;
             }
             placed_cv_.notify_all();
-            out_.WriteAt(at, text.get(), size);
+            if (size > 0)
+                out_.WriteAt(at, text.get(), size);
             // After a failure the rest would go nowhere.
             if (out_.Failed() || (going_ && !going_(placed))) {
                 const std::lock_guard lock(m_);
                 stop_ = true;
             }
         }
+    }
+
+    void fail()
+    {
+        const std::lock_guard lock(m_);
+        if (!failure_)
+            failure_ = std::current_exception();
+        stop_ = true;
     }
 
     ReplacingFile& out_;
@@ -170,6 +199,7 @@ private:
     int placed_ = 0;       // the blocks whose place is known
     std::int64_t end_ = 0; // the end of the last of them
     bool stop_ = false;
+    std::exception_ptr failure_; // the first exception of a worker
 };
 
 } // namespace
@@ -183,4 +213,14 @@ bool AppendTextBlocks(ReplacingFile& out, int blocks, std::size_t blockBytes, co
     // and no more than there are blocks.
     const int workers = std::clamp(std::min(QThread::idealThreadCount(), blocks), 1, kMostTextWorkers);
     return BlockWorkers(out, blocks, blockBytes, make, going).Run(workers);
+}
+
+TextBlocksGoing RowsGoing(WorkControl* work, int rowsPerBlock, int rowCount)
+{
+    if (!work)
+        return {};
+    return [=](int placed) {
+        work->Report(std::min(qint64(placed) * rowsPerBlock, qint64(rowCount)), rowCount);
+        return !work->StopRequested();
+    };
 }

@@ -259,12 +259,7 @@ bool ExportLines(ReplacingFile& out, ExportFormat format, const SampleTableModel
                                 const int first = block * kBlockRows;
                                 return rows.Put(first, std::min(first + kBlockRows, rowCount), into);
                             },
-                            [&](int placed) {
-                                if (!work)
-                                    return true;
-                                work->Report(std::min(qint64(placed) * kBlockRows, qint64(rowCount)), rowCount);
-                                return !work->StopRequested();
-                            });
+                            RowsGoing(work, kBlockRows, rowCount));
 }
 
 bool ExportTabText(const QString& path, const SampleTableModel& table, QString* error)

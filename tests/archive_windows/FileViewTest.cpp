@@ -731,6 +731,15 @@ TEST_F(FileViewExportTest, FullDiskKeepsTheFormerFileAndLeavesNoPartialFile)
     EXPECT_TRUE(boxes.calls()[1].text.contains(file("out.TXT")));
     EXPECT_EQ(ReadFile(file("out.TXT")), "former content");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name), (QStringList{"TWO.DAT", "out.TXT"}));
+
+    // The writer without the window gives the reason too.
+    QString why;
+    {
+        FileSizeLimit diskFull(1000);
+        EXPECT_FALSE(ExportText(file("out.TXT"), ExportFormat::Comma, w->HeaderGrid(), w->Records(), &why));
+    }
+    EXPECT_TRUE(why.contains(file("out.TXT"))) << why.toStdString();
+    EXPECT_EQ(ReadFile(file("out.TXT")), "former content");
 }
 
 TEST_F(FileViewExportTest, UnwritableFolderKeepsTheFormerFile)
