@@ -93,7 +93,11 @@ void frmZT640_GView_Data::FitColumns()
 void frmZT640_GView_Data::btnFileConvert_Click()
 {
     // The rows are written from the store, which stays as it is while this
-    // window is open.
+    // window is open, and from the table's row count, which the first fill
+    // sets: an export pressed before it fills the table first, as the
+    // writing thread must find nothing changing.
+    if (tmrRefresh.isActive())
+        tmrRefresh_Timer();
     FileView::ExportThroughDialog(
         this, QString(), SampleTable::kLineMax,
         [this](ReplacingFile& out, SampleTable::ExportFormat format, QString*, WorkControl& work) {

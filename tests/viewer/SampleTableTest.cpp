@@ -363,6 +363,21 @@ TEST_F(SampleTable_, EveryRowIsWrittenAsAPlainWriterWritesIt)
     EXPECT_TRUE(tab == PlainExport(store, '\t'));
 }
 
+TEST_F(SampleTable_, AnExportPressedBeforeTheTableIsFilledWritesEveryRow)
+{
+    // The window's first fill waits for its timer; the export must not find
+    // an empty table, nor a table that fills while it is written.
+    SampleStore store;
+    for (int i = 0; i < 30000; ++i)
+        store.Append(Day("2010-06-15 12:00:00") + i / 86400.0, {i / 8.0, 1.5, NO_VALUE, -3.5, 4.5, 5.5});
+    MsgBoxRecorder boxes{MsgBoxResult::Yes};
+    FileDialogAnswer dialog{Path("early.TXT")};
+    frmZT640_GView_Data w(store);
+    w.btnFileConvert_Click();
+    EXPECT_TRUE(Read(Path("early.TXT")) == PlainExport(store, ','));
+    EXPECT_TRUE(boxes.calls().empty());
+}
+
 TEST_F(SampleTable_, TwoExportsAtOnceEachWriteEveryRow)
 {
     // One of them makes its blocks with the helper threads, the other, at
