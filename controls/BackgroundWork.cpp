@@ -1,5 +1,7 @@
 #include "controls/BackgroundWork.h"
 
+#include "controls/Hourglass.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -125,10 +127,11 @@ bool RunInBackground(const WorkView& view, const std::function<void(WorkControl&
     StopOnEscapeOrClose guard(view.window, control);
     QCoreApplication::instance()->installEventFilter(&guard);
     // The pointer tells that work goes on while the window still answers.
-    const bool pointer = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+    const bool pointer = Hourglass::Shows();
     if (pointer)
         QApplication::setOverrideCursor(Qt::BusyCursor);
-    auto* panel = view.window ? new WorkPanel(view.window, control) : nullptr;
+    // The panel goes with the window when the window is destroyed meanwhile.
+    QPointer<WorkPanel> panel = view.window ? new WorkPanel(view.window, control) : nullptr;
     QTimer tick;
     tick.setInterval(kPanelTickMs);
     QObject::connect(&tick, &QTimer::timeout, [&] {

@@ -3,7 +3,6 @@
 #include "archive/ArchiveValues.h"
 #include "archive/MdlADO.h"
 #include "controls/BackgroundWork.h"
-#include "controls/Hourglass.h"
 #include "platform/NumberText.h"
 #include "viewer/ChartGeometry.h"
 
@@ -170,7 +169,6 @@ double WholeSecond(double day)
 // or empty text, or when there is no row. False when the statement failed.
 bool OneTime(MdlADO& db, const char* sql, const QString& mcId, double start, double end, std::optional<double>& time)
 {
-    Hourglass busy;
     time.reset();
     return RunQuery(db, sql, {start - kHalfSecond, end + kHalfSecond, IdValue(mcId)}, [&](const Statement& row) {
         if (text(row.Handle(), 0).isEmpty())
@@ -200,7 +198,6 @@ std::optional<double> QueryLastTime(MdlADO& db, const QString& mcId, double star
 
 bool QueryDeviceTimeRange(MdlADO& db, const QString& mcId, double& first, double& last)
 {
-    Hourglass busy;
     double a = 0.0, b = 0.0;
     if (!RunQuery(db, ViewerSql::DeviceRange, {IdValue(mcId)}, [&](const Statement& row) {
             a = day(row.Handle(), 0);
@@ -214,7 +211,6 @@ bool QueryDeviceTimeRange(MdlADO& db, const QString& mcId, double& first, double
 
 bool QueryChannelInfo(MdlADO& db, const QString& mcId, double start, double end, std::vector<ChannelInfoRow>& rows)
 {
-    Hourglass busy;
     return RunQuery(db, ViewerSql::ChannelInfo,
                     {IdValue(mcId), IdValue(mcId), start - kHalfSecond, end + kHalfSecond},
                     [&](const Statement& row) {
