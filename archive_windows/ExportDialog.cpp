@@ -5,6 +5,7 @@
 #include "platform/ReplacingFile.h"
 
 #include <QFileInfo>
+#include <new>
 
 namespace FileView {
 
@@ -45,7 +46,13 @@ void WriteExport(QWidget* parent, const ExportTarget& target, std::size_t lineMa
             };
             bool written = false;
             if (!RunInBackground(view, [&](WorkControl& work) {
-                    written = lines(out, target.Format, &error, work);
+                    try {
+                        written = lines(out, target.Format, &error, work);
+                    } catch (const std::bad_alloc&) {
+                        // A buffer for the text could not be had: the export
+                        // fails as a full disk does, the target stays.
+                        error = QStringLiteral("Not enough memory for the export.");
+                    }
                 }))
                 return; // stopped: the new file goes with `out`
             ok = written && out.Commit(&error);

@@ -2,6 +2,7 @@
 
 #include "archive/FileViewData.h"
 #include "archive/FileViewExport.h"
+#include "archive_windows/ExportDialog.h"
 #include "archive_windows/frmZT640_FileView.h"
 #include "controls/GradientLabel.h"
 #include "controls/GridView.h"
@@ -740,6 +741,17 @@ TEST_F(FileViewExportTest, FullDiskKeepsTheFormerFileAndLeavesNoPartialFile)
     }
     EXPECT_TRUE(why.contains(file("out.TXT"))) << why.toStdString();
     EXPECT_EQ(ReadFile(file("out.TXT")), "former content");
+}
+
+TEST_F(FileViewExportTest, AnExportWithoutMemoryForItsTextSaysSoAndKeepsTheFormerFile)
+{
+    ASSERT_TRUE(WriteFile(file("out.TXT"), "former content"));
+    WriteExport(nullptr, ExportTarget{file("out.TXT"), ExportFormat::Comma}, kRecordLineMax,
+                [](ReplacingFile&, ExportFormat, QString*, WorkControl&) -> bool { throw std::bad_alloc(); }, {});
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].text, QStringLiteral("Export failed.\nNot enough memory for the export."));
+    EXPECT_EQ(ReadFile(file("out.TXT")), "former content");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name), (QStringList{"out.TXT"}));
 }
 
 TEST_F(FileViewExportTest, UnwritableFolderKeepsTheFormerFile)
