@@ -95,9 +95,11 @@ void MakeRecordFlagTexts(const char* record, RecordFlagTexts& out)
 }
 
 bool ImportFile(MdlADO& db, const QString& fId, const QString& path, qint64 first, qint64 end,
-                const ImportProgress& progress, ImportCounts* counts)
+                const ImportProgress& progress, ImportCounts* counts, const std::vector<double>& earlier)
 {
     ImportCounts tally;
+    // Which of the earlier rows a record of this reading has taken as its own.
+    std::vector<bool> taken(earlier.size());
     const QString& sql = MdlADO::SqlInsertRecord;
     LogDataReader reader;
     QString why;
@@ -160,8 +162,18 @@ bool ImportFile(MdlADO& db, const QString& fId, const QString& path, qint64 firs
                 db.ReportLastError();
                 return false;
             }
-            // A row of this time was there already: the record is not stored.
-            tally.Stored += sqlite3_changes(c.Handle());
+            if (sqlite3_changes(c.Handle()) > 0) {
+                ++tally.Stored;
+                continue;
+            }
+            // A row of this time was there already: the record is not stored,
+            // unless it is the row the earlier reading made of this record.
+            const auto at = std::lower_bound(earlier.begin(), earlier.end(), *day);
+            const size_t i = size_t(at - earlier.begin());
+            if (at != earlier.end() && *at == *day && !taken[i])
+                taken[i] = true;
+            else
+                ++tally.NotStored;
         }
         done += n;
         if (progress)
@@ -287,26 +299,26 @@ RegistrationResult RegisterFile(MdlADO& db, const RegistrationInput& input, cons
     // time stored and add nothing, so the rows come out the same either way.
     const bool onlyNew = again && !input.ReadEveryRecord && earlier > 0 && earlier <= records
         && EarlierRecordsStillStored(db, fId, input.Path, earlier, sdt, edt);
-    // The rows an earlier registration stored: the file's records that are
-    // there already, each once.
-    qint64 before = 0;
+    // Read from its first record again, the file meets the rows the earlier
+    // reading made of its records: their times, in the key's order.
+    std::vector<double> earlierTimes;
     if (again && !onlyNew
-        && !db.Run(QStringLiteral("SELECT COUNT(*) FROM CH_Data WHERE F_ID = ?"), {IdValue(fId)},
-                   [&](const Statement& q) { before = q.ColumnInt(0); }))
+        && !db.Run(QStringLiteral("SELECT PDT FROM CH_Data WHERE F_ID = ? ORDER BY PDT"), {IdValue(fId)},
+                   [&](const Statement& q) { earlierTimes.push_back(q.ColumnDouble(0)); }))
         return failed();
     const qint64 first = onlyNew ? earlier : 0;
     ImportCounts counts;
-    if (!ImportFile(db, fId, input.Path, first, records, progress, &counts))
+    if (!ImportFile(db, fId, input.Path, first, records, progress, &counts, earlierTimes))
         return failed();
     if (!db.Commit())
         return RegistrationResult::Failed;
     // Records not stored because the file holds another record of their
     // time: of the records read this time, those that found their time
-    // stored (by the earlier records or by one read before them); after the
-    // whole file was read again, every record of the file without a row of
-    // its own.
+    // stored by a record read before them (an earlier record, or one of
+    // this reading); after the whole file was read again, every record of
+    // the file without a row of its own.
     if (notStored)
-        *notStored = std::max<qint64>(0, counts.Timed - counts.Stored - before);
+        *notStored = counts.NotStored;
     if (recordsRead)
         *recordsRead = records - first;
     return again ? RegistrationResult::Reregistered : RegistrationResult::Registered;

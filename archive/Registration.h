@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <vector>
 
 // Registration of log data files into the archive: measuring a chosen file,
 // and copying its header and records into File_Info, CH_Info and CH_Data.
@@ -43,10 +44,12 @@ void MakeRecordFlagTexts(const char* record, RecordFlagTexts& out);
 using ImportProgress = std::function<void(qint64 done, qint64 total)>;
 
 // What an import did: the records it tried to store (those with a time
-// the import stores) and the rows it added.
+// the import stores), the rows it added, and the records not stored because
+// a record of the file holds their time already.
 struct ImportCounts {
     qint64 Timed = 0;
     qint64 Stored = 0;
+    qint64 NotStored = 0;
 };
 
 // Inserts the six channel rows of the header and one CH_Data row per record
@@ -57,8 +60,16 @@ struct ImportCounts {
 // (the file cannot be read that far, the database refuses a row) is
 // reported with the error boxes and ends the import with false: the caller,
 // who runs it in a transaction, rolls back. progress counts from first.
+//
+// earlier, when the file is read again from its first record, holds the
+// times of the rows the registration had before, ascending: they are the
+// rows of records of the file read the time before, so the first record
+// read of each such time takes that row as its own and is not counted as
+// not stored; rows of times the file no longer holds count for nothing.
+// Without it, a record that finds its time stored is counted.
 bool ImportFile(MdlADO& db, const QString& fId, const QString& path, qint64 first, qint64 end,
-                const ImportProgress& progress = {}, ImportCounts* counts = nullptr);
+                const ImportProgress& progress = {}, ImportCounts* counts = nullptr,
+                const std::vector<double>& earlier = {});
 
 struct RegistrationInput {
     QString Path;      // the file to read
@@ -100,9 +111,10 @@ enum class RegistrationResult {
 // After a registration, *notStored (when given) counts the records read
 // that have no row because another record of the file holds their time
 // already (a clock set back, an hour that repeats): after a new
-// registration or a whole reading, every such record of the file; after
-// reading the new records only, those of them. *recordsRead gives the
-// number of records read.
+// registration or a whole reading, every such record of the file (rows of
+// the earlier registration whose time the file no longer holds take
+// nothing away from it); after reading the new records only, those of them.
+// *recordsRead gives the number of records read.
 RegistrationResult RegisterFile(MdlADO& db, const RegistrationInput& input, const ImportProgress& progress = {},
                                 qint64* notStored = nullptr, qint64* recordsRead = nullptr);
 

@@ -430,6 +430,49 @@ TEST_F(Registration, AFileRegisteredAgainHoldsTheRowsOfAWholeReading)
     EXPECT_GT(count("CH_Data"), 15000);
 }
 
+TEST_F(Registration, RecordsNotStoredAreThoseOfTheReadingWhoseTimeARecordReadBeforeHolds)
+{
+    // A file of 500 records a second apart is registered, then the file
+    // under its name changes and is registered again. The records counted
+    // are those of the second reading that found their time taken by a
+    // record of the file read before them; rows of the first registration
+    // that the file no longer holds take nothing away from that count.
+    const struct {
+        const char* what;
+        std::vector<LogRecord> now;
+        bool readEveryRecord;
+        qint64 read;
+        qint64 notStored;
+    } cases[] = {
+        {"replaced by 300 of the same times and 10 repeated", Seconds(0, 300) + Seconds(100, 110), false, 310, 10},
+        {"replaced by 300 of other times and 10 repeated", Seconds(1000, 1300, 2) + Seconds(1100, 1110, 2), false, 310,
+         10},
+        {"replaced by 300 partly of the same times and 10 repeated", Seconds(400, 700) + Seconds(650, 660), false, 310,
+         10},
+        {"grown, its first records rewritten with other times, 2 repeated",
+         Seconds(-100, -90, 1) + Seconds(10, 510) + Seconds(505, 507), false, 512, 2},
+        {"grown by 10, 5 of times it holds: only those read", Seconds(0, 500) + Seconds(495, 505), false, 10, 5},
+        {"the same read whole", Seconds(0, 500) + Seconds(495, 505), true, 510, 5},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = folder.file(QStringLiteral("data/AGAIN%1.DAT").arg(++n));
+        ASSERT_TRUE(WriteLogFile(file, SmallHeader(), Seconds(0, 500)));
+        qint64 notStored = -1;
+        ASSERT_EQ(RegisterFile(db, input(file), {}, &notStored), RegistrationResult::Registered);
+        EXPECT_EQ(notStored, 0);
+        ASSERT_TRUE(WriteLogFile(file, SmallHeader(), c.now));
+        RegistrationInput in = input(file);
+        in.ReadEveryRecord = c.readEveryRecord;
+        qint64 read = -1;
+        ASSERT_EQ(RegisterFile(db, in, {}, &notStored, &read), RegistrationResult::Reregistered);
+        EXPECT_EQ(read, c.read);
+        EXPECT_EQ(notStored, c.notStored);
+    }
+    EXPECT_TRUE(boxes.calls().empty());
+}
+
 TEST_F(Registration, ADeviceDeletedSinceItWasChosenGetsNoRegistration)
 {
     const RegistrationInput in = input(path);
