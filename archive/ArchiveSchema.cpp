@@ -116,3 +116,30 @@ bool HoldsArchiveTables(Database& db, QStringList* tables)
                                           "AND sql LIKE 'CREATE VIRTUAL%'"));
     return virtuals.IsValid() && virtuals.Step() == Statement::Row && virtuals.ColumnInt(0) == 0;
 }
+
+bool HoldsArchiveSampleKey(Database& db)
+{
+    // The key columns of every index of CH_Data, each with its declared
+    // type: the archive's table gives exactly two rows, those of its key.
+    // The index names go back to the engine as values, never into the text.
+    Statement q(db, QStringLiteral("SELECT x.seqno, x.name, x.\"desc\", x.coll, l.\"unique\", l.partial, c.type "
+                                   "FROM pragma_index_list('CH_Data', 'main') l "
+                                   "JOIN pragma_index_xinfo(l.name, 'main') x "
+                                   "LEFT JOIN pragma_table_info('CH_Data', 'main') c ON c.cid = x.cid "
+                                   "WHERE x.key ORDER BY l.name, x.seqno"));
+    static const char* const kKey[][2] = {{"F_ID", "INTEGER"}, {"PDT", "REAL"}};
+    auto same = [](const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; };
+    int rows = 0;
+    Statement::StepResult r = q.IsValid() ? q.Step() : Statement::Error;
+    for (; r == Statement::Row; r = q.Step()) {
+        if (rows >= 2)
+            return false; // another index, or a longer one
+        const bool keyColumn = q.ColumnInt(0) == rows && same(q.ColumnText(1), kKey[rows][0]) && q.ColumnInt(2) == 0
+            && same(q.ColumnText(3), "BINARY") && q.ColumnInt(4) == 1 && q.ColumnInt(5) == 0
+            && same(q.ColumnText(6), kKey[rows][1]);
+        if (!keyColumn)
+            return false;
+        ++rows;
+    }
+    return r == Statement::Done && rows == 2;
+}

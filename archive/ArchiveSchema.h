@@ -33,3 +33,12 @@ bool IsArchiveTableList(const QStringList& tables);
 // The check on an open database. The user tables listed go to *tables when
 // it is given (empty when they could not be listed).
 bool HoldsArchiveTables(Database& db, QStringList* tables = nullptr);
+
+// Whether CH_Data keeps its rows as the archive's own table does: its only
+// index is its key (F_ID, PDT), unique and over every row, both columns
+// ascending in the engine's own collation, F_ID declared INTEGER and PDT
+// REAL as above. Then no index can hand a file's rows in any order but
+// ascending time, and times compare as numbers. False for anything else
+// (other indexes beside the key, a descending key, times declared as text,
+// a view) and when the engine cannot tell. Reads the engine's catalog only.
+bool HoldsArchiveSampleKey(Database& db);

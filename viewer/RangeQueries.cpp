@@ -1,5 +1,6 @@
 #include "viewer/RangeQueries.h"
 
+#include "archive/ArchiveSchema.h"
 #include "archive/ArchiveValues.h"
 #include "archive/MdlADO.h"
 #include "controls/BackgroundWork.h"
@@ -299,6 +300,12 @@ void SortByTime(SampleStore& s)
 
 bool SamplesReadWithoutSort(Database& db)
 {
+    // A plan's text does not show which way an index is walked, nor how
+    // times compare: only the archive's own CH_Data, whose one index is its
+    // ascending key and whose times are numbers, is sure to be walked the
+    // same way by both statements and to sort as the store sorts.
+    if (!HoldsArchiveSampleKey(db))
+        return false;
     // The sorting statement reads its rows with the very loops (tables,
     // indexes, nesting) that the statement without the sort runs, and then
     // sorts them, keeping rows of equal times in the order it read them

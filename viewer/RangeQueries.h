@@ -78,7 +78,8 @@ bool ReadSamplesOf(const QString& path, const DbValue& mcId, double start, doubl
 // them in order itself, which gives the very order the sort gives. In the
 // archive's tables the rows come file after file, each file's in time
 // order: only files that overlap need putting in order. A database whose
-// tables make the engine read otherwise (a chosen backup of any make) is
+// CH_Data is not the archive's own table (HoldsArchiveSampleKey), or whose
+// tables make the engine read otherwise (a chosen backup of any make), is
 // read with the sort.
 bool SamplesReadWithoutSort(Database& db);
 

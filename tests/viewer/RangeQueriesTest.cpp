@@ -157,6 +157,93 @@ TEST_F(Queries, OverlappingFilesGiveTheStoreTheSortingStatementGives)
     EXPECT_TRUE(boxes.calls().empty());
 }
 
+TEST(SampleOrder, OnlyTheArchivesOwnSampleTableIsReadWithoutTheSort)
+{
+    // Three samples of one device in databases whose CH_Data is the
+    // archive's own table or of another make: each load gives them in the
+    // order of the sorting statement; only the archive's own table is read
+    // without the sort. Days 40344.25 to 40344.75: 2010-06-15 06:00 to 18:00.
+    const QString schema = ArchiveSchemaSql();
+    const QString tablesBesides = schema.left(schema.indexOf(QStringLiteral("CREATE TABLE CH_Data")));
+    auto chData = [](const char* pdtType, const char* key) {
+        return QStringLiteral("CREATE TABLE CH_Data (F_ID INTEGER NOT NULL, PDT %1 NOT NULL, VD01 TEXT, VD02 TEXT, "
+                              "VD03 TEXT, VD04 TEXT, VD05 TEXT, VD06 TEXT, DI TEXT, BOUT TEXT, RELAY TEXT, ALM TEXT%2;")
+            .arg(QLatin1String(pdtType), QLatin1String(key));
+    };
+    const QString primaryKey = chData("REAL", ", PRIMARY KEY (F_ID, PDT)) WITHOUT ROWID");
+    const QString twoFiles = QStringLiteral("(1, 40344.5, '1'), (1, 40344.25, '2'), (2, 40344.5, '3')");
+    const struct {
+        const char* what;
+        QString chData;
+        QString rows; // of files 1 and 2, both of device 1
+        bool withoutSort;
+    } cases[] = {
+        {"the archive's own", schema.mid(tablesBesides.size()), twoFiles, true},
+        {"the same key in a table with row ids", chData("REAL", ", PRIMARY KEY (F_ID, PDT))"), twoFiles, true},
+        // Ties of a file that the index hands in the opposite order when
+        // the sorting statement walks it backwards.
+        {"no key, an index on (F_ID, PDT DESC)",
+         chData("REAL", ")") + QStringLiteral("CREATE INDEX CH_Data_Desc ON CH_Data (F_ID, PDT DESC);"),
+         QStringLiteral("(1, 40344.5, '1'), (1, 40344.5, '2'), (1, 40344.75, '3')"), false},
+        // Times compared as text: "40344.5" before "40344.50", equal numbers.
+        {"no key, PDT declared TEXT", chData("TEXT", ")"),
+         QStringLiteral("(1, '40344.50', '1'), (1, '40344.5', '2'), (1, '40344.25', '3')"), false},
+        {"the key with PDT declared TEXT", chData("TEXT", ", PRIMARY KEY (F_ID, PDT)) WITHOUT ROWID"),
+         QStringLiteral("(1, '40344.50', '1'), (1, '40344.5', '2'), (1, '40344.25', '3')"), false},
+        {"the key descending", chData("REAL", ", PRIMARY KEY (F_ID, PDT DESC)) WITHOUT ROWID"), twoFiles, false},
+        {"the key in another collation", chData("REAL", ", PRIMARY KEY (F_ID, PDT COLLATE NOCASE)) WITHOUT ROWID"),
+         twoFiles, false},
+        {"the key and an index on (PDT DESC)",
+         primaryKey + QStringLiteral("CREATE INDEX CH_Data_Desc ON CH_Data (PDT DESC);"), twoFiles, false},
+        {"the key and another ascending index",
+         primaryKey + QStringLiteral("CREATE INDEX CH_Data_Time ON CH_Data (PDT, F_ID);"), twoFiles, false},
+        {"the key over part of the rows only",
+         chData("REAL", ")") + QStringLiteral("CREATE UNIQUE INDEX CH_Data_Key ON CH_Data (F_ID, PDT) WHERE PDT > 0;"),
+         twoFiles, false},
+        {"F_ID declared TEXT", chData("REAL", ", PRIMARY KEY (F_ID, PDT)) WITHOUT ROWID").replace(
+                                   QStringLiteral("F_ID INTEGER"), QStringLiteral("F_ID TEXT")),
+         twoFiles, false},
+    };
+    TempProgramFolder folder;
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = folder.file(QStringLiteral("DB%1.MDB").arg(++n));
+        {
+            Database made;
+            ASSERT_TRUE(made.Create(path));
+            ASSERT_TRUE(made.Exec(tablesBesides + c.chData
+                                  + QStringLiteral("INSERT INTO MC_Info (MC_ID, MC_Name) VALUES (1, 'Boiler');"
+                                                   "INSERT INTO File_Info VALUES (1, 'A.ZTD', '0', 40344, 40345, 1, "
+                                                   "'ZTD'), (2, 'B.ZTD', '0', 40344, 40345, 1, 'ZTD');"
+                                                   "INSERT INTO CH_Data (F_ID, PDT, VD01) VALUES ")
+                                  + c.rows))
+                << made.LastError().Description.toStdString();
+        }
+        Database db;
+        ASSERT_TRUE(db.Open(path, DbOpenMode::ReadOnly));
+        EXPECT_EQ(SamplesReadWithoutSort(db), c.withoutSort);
+        // What the sorting statement gives: the times to the second and VD01.
+        const double start = 40344.0, end = 40345.0;
+        std::vector<std::pair<double, double>> sorted;
+        {
+            Statement q(db, QString::fromLatin1(ViewerSql::Samples));
+            ASSERT_TRUE(q.BindInt(1, 1) && q.BindDouble(2, start - 0.5 / 86400) && q.BindDouble(3, end + 0.5 / 86400));
+            while (q.Step() == Statement::Row)
+                sorted.emplace_back(Chart::RoundEven(q.ColumnDouble(0) * 86400.0) / 86400.0, q.ColumnDouble(1));
+        }
+        ASSERT_EQ(sorted.size(), 3u);
+        SampleStore store;
+        DbError error;
+        ASSERT_TRUE(ReadSamplesOf(path, DbValue(int64_t(1)), start, end, store, &error))
+            << error.Description.toStdString();
+        std::vector<std::pair<double, double>> loaded;
+        for (int i = 0; i < store.SampleCount(); ++i)
+            loaded.emplace_back(store.SampleTime[size_t(i)], store.SampleValue1[size_t(i)]);
+        EXPECT_EQ(loaded, sorted);
+    }
+}
+
 TEST_F(Queries, FirstLastAndDeviceRangeIncludeBothBoundsAndAnEmptyRangeReadsDayZero)
 {
     folder.AddSeries(file, QStringLiteral("2010-06-15 10:00:00"), 5, 10,
