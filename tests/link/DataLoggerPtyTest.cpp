@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -57,13 +58,23 @@ TEST(DataLoggerPty, FirstRecordAtTheFirstPollOfEveryOpeningThenEveryInterval)
     DataLogger logger(program);
     StartLogging(logger, link, 10);
 
-    // Times on the logger's own clock: when the first poll went out, and the
-    // save time of each record that reached the file.
-    QDateTime firstPoll;
-    QObject::connect(&link, &LinkEngine::RequestSent, [&](int32_t c, int32_t) {
-        if (c == CMD_POLL && !firstPoll.isValid())
-            firstPoll = QDateTime::currentDateTime();
-    });
+    // Every reading of the logger's clock (one a tick while the link polls),
+    // with whether the recorder's row held a poll's values then; and the save
+    // time of each record that reached the file. Which tick wrote is judged
+    // from them, not from the wall clock, which a busy machine stretches.
+    struct Look {
+        QDateTime at;
+        bool polled;
+    };
+    std::vector<Look> looks;
+    logger.Now = [&] {
+        looks.push_back({QDateTime::currentDateTime(), RowWasPolled(program.Tables, 1)});
+        return looks.back().at;
+    };
+    const auto lookOf = [&](const QDateTime& at) { // looks.size() when none
+        return size_t(std::find_if(looks.begin(), looks.end(), [&](const Look& l) { return l.at == at; }) -
+                      looks.begin());
+    };
     const QString path = folder.file("ZT640_01.ZTD");
     std::vector<QDateTime> records;
     QTimer watch;
@@ -78,17 +89,25 @@ TEST(DataLoggerPty, FirstRecordAtTheFirstPollOfEveryOpeningThenEveryInterval)
     for (int opening = 0; opening < 2; ++opening) {
         SCOPED_TRACE(opening == 0 ? "first opening" : "second opening");
         const size_t before = records.size();
-        firstPoll = QDateTime();
+        const size_t looksBefore = looks.size();
         link.mOnlinePortOpen_Click();
         ASSERT_TRUE(link.IsPortOpen());
-        ASSERT_TRUE(WaitFor([&] { return records.size() >= before + 1; }, 6000));
-        ASSERT_TRUE(firstPoll.isValid());
-        EXPECT_LT(firstPoll.msecsTo(records[before]), 1000);
+        ASSERT_TRUE(WaitFor([&] { return records.size() >= before + 1; }, 30000));
+        // The first record at the first tick that finds the recorder polled.
+        const size_t first = lookOf(records[before]);
+        ASSERT_LT(first, looks.size());
+        ASSERT_GE(first, looksBefore);
+        EXPECT_TRUE(looks[first].polled);
+        for (size_t i = looksBefore; i < first; ++i)
+            EXPECT_FALSE(looks[i].polled) << "tick " << i - looksBefore;
 
-        ASSERT_TRUE(WaitFor([&] { return records.size() >= before + 2; }, 12000));
+        ASSERT_TRUE(WaitFor([&] { return records.size() >= before + 2; }, 60000));
         const qint64 gap = records[before].msecsTo(records[before + 1]);
         EXPECT_GT(gap, 10000); // more than the interval, and at the first tick after it
-        EXPECT_LT(gap, 11000);
+        const size_t second = lookOf(records[before + 1]);
+        ASSERT_LT(second, looks.size());
+        ASSERT_GT(second, first);
+        EXPECT_LE(records[before].msecsTo(looks[second - 1].at), 10000);
 
         link.mOnlinePortOpen_Click();
         ASSERT_FALSE(link.IsPortOpen());
@@ -153,15 +172,29 @@ TEST(DataLoggerPty, LateAndForeignRepliesNeverPutOneRecordersValuesIntoAnothersL
                 ++foreignRows;
         }
     });
-    int stray = 0; // received rows right after another: what came with no request out
+    const Grid& log = program.Tables.sprdComm;
+    // Received rows right after another: what came with no request out.
+    const auto strayRows = [&] {
+        int n = 0;
+        for (int r = 2; r <= log.MaxRows(); ++r)
+            n += log.Text(r, 0) == "RECV" && log.Text(r - 1, 0) == "RECV";
+        return n;
+    };
+    const auto recordsOf = [&](int k) {
+        return (QFileInfo(folder.file(QStringLiteral("ZT640_0%1.ZTD").arg(k))).size() - 512) / 64;
+    };
+    // Logs until every log holds three records, after more than thirty
+    // exchanges on a line that did misbehave: a few seconds alone, longer
+    // on a busy machine.
     link.mOnlinePortOpen_Click();
     ASSERT_TRUE(link.IsPortOpen());
-    QTest::qWait(5000);
-    const Grid& log = program.Tables.sprdComm;
-    for (int r = 2; r <= log.MaxRows(); ++r)
-        stray += log.Text(r, 0) == "RECV" && log.Text(r - 1, 0) == "RECV";
+    const bool logged = WaitFor([&] {
+        return exchanges > 30 && recordsOf(1) >= 3 && recordsOf(2) >= 3 && recordsOf(3) >= 3 && strayRows() > 0;
+    }, 60000);
+    const int stray = strayRows();
     link.mOnlinePortOpen_Click();
 
+    EXPECT_TRUE(logged);
     EXPECT_GT(exchanges, 30);
     EXPECT_GT(stray, 0); // the line did misbehave
     EXPECT_EQ(foreignRows, 0);
