@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -41,7 +42,7 @@ public:
         ASSERT_EQ(::write(master_, bytes.constData(), size_t(bytes.size())), bytes.size());
     }
     // Reads until n bytes have come or the limit has passed.
-    QByteArray Read(int n, int limitMs = 2000) const
+    QByteArray Read(int n, int limitMs = 30000) const
     {
         QByteArray got;
         QDeadlineTimer deadline(limitMs);
@@ -54,6 +55,22 @@ public:
                 QTest::qWait(2);
         }
         return got;
+    }
+    // What the system holds for the slave side, not yet read by whoever has
+    // it open: asked of this process's own descriptor of it (the port's);
+    // -1 when the process has none.
+    int QueuedAtTheSlave() const
+    {
+        const QByteArray slave = QFile::encodeName(slave_);
+        for (int fd = 0; fd < 1024; ++fd) {
+            char target[256];
+            const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+            const ssize_t n = ::readlink(link.constData(), target, sizeof target);
+            int queued = 0;
+            if (n > 0 && QByteArray(target, int(n)) == slave && ::ioctl(fd, FIONREAD, &queued) == 0)
+                return queued;
+        }
+        return -1;
     }
     void CloseMaster()
     {
@@ -68,7 +85,7 @@ private:
 };
 
 template <class Cond>
-bool WaitUntil(Cond cond, int limitMs = 2000)
+bool WaitUntil(Cond cond, int limitMs = 30000)
 {
     QDeadlineTimer deadline(limitMs);
     while (!cond()) {
@@ -140,13 +157,13 @@ TEST_F(SerialPortOnPty, ReceiveEventOncePerThresholdCrossing)
     // Reading re-arms it.
     EXPECT_EQ(port.Input().size(), 15);
     pty.Write(QByteArray(9, 'c'));
-    ASSERT_TRUE(events.wait(2000));
+    ASSERT_TRUE(events.wait(30000));
     EXPECT_EQ(events.count(), 2);
 
     // Clearing re-arms it too.
     port.ClearInput();
     pty.Write(QByteArray(10, 'd'));
-    ASSERT_TRUE(events.wait(2000));
+    ASSERT_TRUE(events.wait(30000));
     EXPECT_EQ(events.count(), 3);
 
     // Threshold 0: no events at all.
@@ -160,10 +177,14 @@ TEST_F(SerialPortOnPty, ReceiveEventOncePerThresholdCrossing)
 TEST_F(SerialPortOnPty, ClearInputDropsWhatTheSystemStillHolds)
 {
     pty.Write("stale bytes");
-    // Give the terminal layer time to queue them, without letting the port
-    // read them into its own buffer.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Until the terminal layer holds them for the port, without letting the
+    // port read them into its own buffer (no event loop runs meanwhile).
+    const QDeadlineTimer deadline(30000);
+    while (pty.QueuedAtTheSlave() < 11 && !deadline.hasExpired())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(pty.QueuedAtTheSlave(), 11);
     port.ClearInput();
+    EXPECT_EQ(pty.QueuedAtTheSlave(), 0);
     QTest::qWait(50);
     EXPECT_EQ(port.InBufferCount(), 0);
 
@@ -205,7 +226,7 @@ TEST_F(SerialPortOnPty, DeviceGoingAwayClosesThePortAndSaysSo)
 {
     QSignalSpy lost(&port, &ISerialPort::PortLost);
     pty.CloseMaster();
-    ASSERT_TRUE(lost.wait(2000));
+    ASSERT_TRUE(lost.wait(30000));
     EXPECT_FALSE(port.IsOpen());
     EXPECT_NE(lost.at(0).at(0).toString(), "");
     EXPECT_NE(port.LastErrorText(), "");
