@@ -124,7 +124,7 @@ QString FileDialog(const FileDialogCall& call, QWidget* parent)
     case FileDialogKind::Open:
         return QFileDialog::getOpenFileName(parent, call.title, call.startPath, call.filter);
     case FileDialogKind::Save:
-        return QFileDialog::getSaveFileName(parent, call.title, call.startPath, call.filter, nullptr,
+        return QFileDialog::getSaveFileName(parent, call.title, call.startPath, call.filter, call.selectedFilter,
                                             call.confirmOverwrite ? QFileDialog::Options()
                                                                   : QFileDialog::DontConfirmOverwrite);
     case FileDialogKind::Folder:

@@ -55,6 +55,10 @@ struct FileDialogCall {
     // Save: the dialog itself asks before an existing file is chosen. A
     // caller that asks through MsgBox instead (so tests answer it) turns it off.
     bool confirmOverwrite = true;
+    // Save: where given, the filter entry shown first (the first one when
+    // empty), and on return the entry the user chose, which tells the format
+    // of a name typed without an extension.
+    QString* selectedFilter = nullptr;
 };
 
 QString FileDialog(const FileDialogCall& call, QWidget* parent = nullptr);

@@ -58,7 +58,10 @@ FileDialogAnswer::FileDialogAnswer(QString answer)
     : answer_(std::move(answer))
 {
     previous_ = SetFileDialogHandler([this](const FileDialogCall& c) {
+        if (c.selectedFilter && !filter_.isEmpty())
+            *c.selectedFilter = filter_;
         calls_.push_back(c);
+        calls_.back().selectedFilter = nullptr;
         return answer_;
     });
 }

@@ -48,10 +48,15 @@ public:
     explicit FileDialogAnswer(QString answer);
     ~FileDialogAnswer();
     void setAnswer(const QString& answer) { answer_ = answer; }
+    // The filter entry the user picks in a dialog that reports it; empty:
+    // the one the dialog showed first is left chosen.
+    void setFilter(const QString& filter) { filter_ = filter; }
+    // The calls as made; their selectedFilter is gone with the call (null).
     const std::vector<FileDialogCall>& calls() const { return calls_; }
 
 private:
     QString answer_;
+    QString filter_;
     std::vector<FileDialogCall> calls_;
     FileDialogHandler previous_;
 };
