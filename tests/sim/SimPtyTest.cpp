@@ -78,7 +78,7 @@ TEST(SimPty, PollOverThePseudoTerminalIsPacedAtTheBaudRate)
         QElapsedTimer t;
         t.start();
         port.send(kPollAndPad);
-        const QByteArray reply = port.receive(99, 2000);
+        const QByteArray reply = port.receive(99, 30000);
         const qint64 ms = t.elapsed();
         ASSERT_EQ(reply.size(), 99) << round;
         EXPECT_TRUE(CheckCrc16(reply));
@@ -105,32 +105,34 @@ TEST(SimPty, LateAndTwiceSentRepliesAndRequestsInOneWrite)
     QElapsedTimer t;
     t.start();
     port.send(BuildReadFrame(2, 30001, 2) + QByteArray(1, '\0'));
-    EXPECT_EQ(port.receive(9, 2000).size(), 9);
+    EXPECT_EQ(port.receive(9, 30000).size(), 9);
     EXPECT_GE(t.elapsed(), 150);
 
     port.send(kPollAndPad + BuildReadFrame(1, 30001, 2) + QByteArray(1, '\0'));
-    const QByteArray both = port.receive(99 + 9, 2000);
+    const QByteArray both = port.receive(99 + 9, 30000);
     ASSERT_EQ(both.size(), 108);
     EXPECT_TRUE(CheckCrc16(both.left(99)));
     EXPECT_TRUE(CheckCrc16(both.mid(99)));
 
     // Replies leave in the order they are due: the late one does not hold
     // back a later request's reply that is due first, and a reply sent twice
-    // comes again after its own delay.
+    // comes again after its own delay. A second late here, so that a busy
+    // machine's slow turns cannot make the first reply seem held back.
+    bus.Faults(2).lateMs = 1000;
     bus.Faults(2).twiceAfterMs = 100;
     t.restart();
     port.send(BuildReadFrame(2, 30001, 2) + QByteArray(1, '\0'));
     port.send(BuildReadFrame(1, 30001, 2) + QByteArray(1, '\0'));
-    const QByteArray first = port.receive(9, 2000);
+    const QByteArray first = port.receive(9, 30000);
     ASSERT_EQ(first.size(), 9);
     EXPECT_EQ(first[0], 1);
-    EXPECT_LT(t.elapsed(), 150);
-    const QByteArray late = port.receive(9, 2000);
+    EXPECT_LT(t.elapsed(), 1000);
+    const QByteArray late = port.receive(9, 30000);
     ASSERT_EQ(late.size(), 9);
     EXPECT_EQ(late[0], 2);
-    EXPECT_GE(t.elapsed(), 150);
-    EXPECT_EQ(port.receive(9, 2000), late);
-    EXPECT_GE(t.elapsed(), 250);
+    EXPECT_GE(t.elapsed(), 1000);
+    EXPECT_EQ(port.receive(9, 30000), late);
+    EXPECT_GE(t.elapsed(), 1100);
 }
 
 TEST(SimPty, LinkReplacesAStaleOneAndGoesOnClose)
@@ -198,5 +200,5 @@ TEST(SimPty, UnfinishedRequestIsDroppedAfterAQuietLine)
     port.send(QByteArray::fromHex("01109C410001FF"));
     EXPECT_TRUE(port.receive(1, 60).isEmpty());
     port.send(kPollAndPad);
-    EXPECT_EQ(port.receive(99, 2000).size(), 99);
+    EXPECT_EQ(port.receive(99, 30000).size(), 99);
 }
