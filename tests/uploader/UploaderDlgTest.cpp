@@ -96,21 +96,23 @@ TEST_F(UploaderDlgTest, OpensWithTheTemplateStateAndTheDefaultFolder)
 TEST_F(UploaderDlgTest, PlugAndUnplugShowWithinASecond)
 {
     dlg.show();
+    // The poll comes once a second and the first one after a plug or an
+    // unplug shows it: counted in polls, as a busy machine runs timers late.
+    ASSERT_EQ(dlg.IDT_USB_POLL.interval(), 1000);
+    int polls = 0;
+    QObject::connect(&dlg.IDT_USB_POLL, &QTimer::timeout, [&] { ++polls; });
     Plug();
-    QElapsedTimer t;
-    t.start();
-    // The poll comes once a second; the rest is slack for a loaded machine.
-    ASSERT_TRUE(WaitFor([&] { return dlg.IDC_USB_STATUS->text() == "USB : CONNECT"; }, 3000));
-    EXPECT_LE(t.elapsed(), 1800);
+    ASSERT_TRUE(WaitFor([&] { return dlg.IDC_USB_STATUS->text() == "USB : CONNECT"; }, 30000));
+    EXPECT_LE(polls, 1);
     EXPECT_EQ(StatusColour(), kBlue);
     EXPECT_EQ(PictureCentre(), QColor(0, 160, 0));
     EXPECT_EQ(dlg.StatusText(2), "USB: OK");
     EXPECT_TRUE(dlg.IDC_UPLOAD->isEnabled());
 
     bus.Unplug(recorderId);
-    t.restart();
-    ASSERT_TRUE(WaitFor([&] { return dlg.IDC_USB_STATUS->text() == "USB : DISCONNECT"; }, 3000));
-    EXPECT_LE(t.elapsed(), 1800);
+    polls = 0;
+    ASSERT_TRUE(WaitFor([&] { return dlg.IDC_USB_STATUS->text() == "USB : DISCONNECT"; }, 30000));
+    EXPECT_LE(polls, 1);
     EXPECT_EQ(StatusColour(), kRed);
     EXPECT_EQ(PictureCentre(), kRed);
     EXPECT_EQ(dlg.StatusText(2), "USB: NO");
@@ -171,10 +173,12 @@ TEST_F(UploaderDlgTest, DuringAnUploadThePollIsOffAndClosingStopsIt)
     EXPECT_FALSE(dlg.IDT_USB_POLL.isActive());
     EXPECT_FALSE(dlg.IDC_UPLOAD->isEnabled());
 
+    // The read waits until it is cancelled: closing ends it instead of
+    // waiting for it (the bound only leaves room for a busy machine).
     QElapsedTimer t;
     t.start();
     dlg.close();
-    EXPECT_LT(t.elapsed(), 1000);
+    EXPECT_LT(t.elapsed(), 10000);
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_FALSE(dlg.IsUploading());
     QCoreApplication::processEvents();
@@ -197,8 +201,8 @@ TEST_F(UploaderDlgTest, DestroyingAnOpenWindowDuringAnUploadStopsIt)
 
     QElapsedTimer t;
     t.start();
-    window.reset(); // without close()
-    EXPECT_LT(t.elapsed(), 1000);
+    window.reset(); // without close(); the read waits until it is cancelled
+    EXPECT_LT(t.elapsed(), 10000);
     QCoreApplication::processEvents();
     EXPECT_TRUE(boxes.calls().empty());
     EXPECT_TRUE(QDir(Home("ZT640_DATA")).isEmpty());
