@@ -149,9 +149,11 @@ std::optional<QByteArray> SimBus::reply(int address, const QByteArray& request, 
 
     if (f.rewrite)
         reply = WithCrc(f.rewrite(reply.left(reply.size() - 2)));
-    if (f.badCrc != SimFaults::Crc::Good) {
+    const bool echo = Byte(reply, 1) == FC_WRITE;
+    if (f.badCrc == SimFaults::Crc::BadOnce || f.badCrc == SimFaults::Crc::BadAlways
+        || (f.badCrc == SimFaults::Crc::BadOnceOnEcho && echo)) {
         reply[reply.size() - 1] = char(Byte(reply, int(reply.size()) - 1) ^ 0x5A);
-        if (f.badCrc == SimFaults::Crc::BadOnce)
+        if (f.badCrc != SimFaults::Crc::BadAlways)
             f.badCrc = SimFaults::Crc::Good;
     }
     if (f.shortBy > 0)

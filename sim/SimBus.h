@@ -10,10 +10,12 @@
 
 // Misbehaviour of one simulated recorder, set per address.
 struct SimFaults {
-    enum class Crc { Good, BadOnce, BadAlways };
+    enum class Crc { Good, BadOnce, BadAlways, BadOnceOnEcho };
 
     bool silent = false;      // hears nothing, answers nothing
-    Crc badCrc = Crc::Good;   // reply with a wrong CRC (once: the next reply only)
+    // Reply with a wrong CRC: always, once (the next reply only) or once on
+    // an echo (the next echo of a write only, whatever replies come before).
+    Crc badCrc = Crc::Good;
     int lateMs = 0;           // the reply leaves this much later
     int lateEvery = 0;        // not 0: only every n-th reply is late, the others leave on time
     int twiceAfterMs = 0;     // not 0: every reply goes out a second time, this much after the first

@@ -89,6 +89,8 @@ int main(int argc, char** argv)
     const QCommandLineOption silentOpt("silent", "Addresses that never answer.", "LIST");
     const QCommandLineOption badCrcOpt("bad-crc", "Addresses that always answer with a wrong CRC.", "LIST");
     const QCommandLineOption badCrcOnceOpt("bad-crc-once", "Addresses whose next reply has a wrong CRC.", "LIST");
+    const QCommandLineOption badCrcEchoOpt("bad-crc-echo-once", "Addresses whose next write echo has a wrong CRC.",
+                                           "LIST");
     const QCommandLineOption lateOpt("late", "ADDR:MS pairs: replies leave MS milliseconds late.", "PAIRS");
     const QCommandLineOption lateEveryOpt("late-every", "ADDR:N pairs: only every N-th reply is late (with --late).", "PAIRS");
     const QCommandLineOption twiceOpt("twice", "ADDR:MS pairs: every reply is sent again MS milliseconds after the first.", "PAIRS");
@@ -99,7 +101,7 @@ int main(int argc, char** argv)
     const QCommandLineOption shortOpt("short", "ADDR:K pairs: replies lose their last K bytes.", "PAIRS");
     const QCommandLineOption exceptionOpt("exception", "ADDR:CODE pairs: exception replies with CODE.", "PAIRS");
     const QCommandLineOption verboseOpt("verbose", "Print every request and reply.");
-    p.addOptions({folderOpt, portOpt, addrOpt, baudOpt, modelOpt, silentOpt, badCrcOpt, badCrcOnceOpt,
+    p.addOptions({folderOpt, portOpt, addrOpt, baudOpt, modelOpt, silentOpt, badCrcOpt, badCrcOnceOpt, badCrcEchoOpt,
                   lateOpt, lateEveryOpt, twiceOpt, foreignOpt, shortOpt, exceptionOpt, verboseOpt});
     p.process(app);
 
@@ -167,6 +169,7 @@ int main(int argc, char** argv)
     if (!listOption(silentOpt, [](SimFaults& f) { f.silent = true; })
         || !listOption(badCrcOpt, [](SimFaults& f) { f.badCrc = SimFaults::Crc::BadAlways; })
         || !listOption(badCrcOnceOpt, [](SimFaults& f) { f.badCrc = SimFaults::Crc::BadOnce; })
+        || !listOption(badCrcEchoOpt, [](SimFaults& f) { f.badCrc = SimFaults::Crc::BadOnceOnEcho; })
         || !pairOption(lateOpt, [](SimFaults& f, int v) { f.lateMs = v; })
         || !pairOption(lateEveryOpt, [](SimFaults& f, int v) { f.lateEvery = v; })
         || !pairOption(twiceOpt, [](SimFaults& f, int v) { f.twiceAfterMs = v; })

@@ -224,6 +224,27 @@ TEST(SimBus, FaultsPerAddress)
     }
 }
 
+// A bad CRC kept for the next echo of a write: the reads before it are
+// answered properly, the echo is garbled once, and everything after is good.
+TEST(SimBus, BadCrcOnceOnEchoGarblesOnlyTheNextWriteEcho)
+{
+    Line line;
+    line.bus.Faults(1).badCrc = SimFaults::Crc::BadOnceOnEcho;
+    const QByteArray write = BuildWriteFrame(1, 40006, Hex("0025")) + kPad;
+    const struct {
+        QByteArray request;
+        bool crcGood;
+    } steps[] = {{kPoll + kPad, true}, {kPoll + kPad, true}, {write, false}, {kPoll + kPad, true}, {write, true}};
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const auto replies = line.bus.Feed(steps[i].request);
+        ASSERT_EQ(replies.size(), 1u) << i;
+        EXPECT_EQ(CheckCrc16(replies[0].bytes), steps[i].crcGood) << i;
+        EXPECT_EQ(replies[0].bytes.size(), steps[i].request.size() == kPoll.size() + 1 ? 99 : 8) << i;
+    }
+    // The garbled echo was still a write the recorder made.
+    EXPECT_EQ(line.bus.Recorder(1)->Holding(40006), 0x25);
+}
+
 // Replies beyond the one asked for: late only now and then, sent twice, or
 // drawn from a recorder the request was not meant for.
 TEST(SimBus, OccasionallyLateTwiceSentAndForeignReplies)
