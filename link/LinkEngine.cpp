@@ -232,7 +232,8 @@ void LinkEngine::tmrTX_Timer()
             comm_.PollIndex = comm_.ForcedPollIndex;
             comm_.ForcedPollIndex = -1;
         }
-        if (comm_.PendingCommand > 0) {
+        const bool taken = comm_.PendingCommand > 0;
+        if (taken) {
             comm_.CurrentCommand = comm_.PendingCommand;
             comm_.PendingCommand = 0;
             // Another command has taken the scan's place: the scan is over
@@ -260,6 +261,10 @@ void LinkEngine::tmrTX_Timer()
         } else if (downloading_) {
             EndDownload(DownloadEnd::Replaced);
         }
+        // A read back lasts as long as the blocks of its read: any other
+        // command ends it.
+        if (!IsReadBlock(c))
+            readBack_ = false;
 
         int32_t address = 0;
         if (IsParameterCommand(c)) {
@@ -279,6 +284,15 @@ void LinkEngine::tmrTX_Timer()
             }
             address = comm_.DeviceIds[size_t(comm_.PollIndex)];
         }
+
+        // A request counts its failures from its own first try: another
+        // command, another recorder or a command just taken from the mailbox
+        // starts at zero, so the failed polls of a silent recorder never cut
+        // short the tries of a write, an upload or a poll of another.
+        if (taken || c != lastRequestCommand_ || comm_.PollIndex != lastRequestIndex_)
+            FailureStreak = 0;
+        lastRequestCommand_ = c;
+        lastRequestIndex_ = comm_.PollIndex;
 
         DiscardStrayBytes();
         emit SendLampChanged(true);
@@ -411,6 +425,7 @@ void LinkEngine::HandleReadReply(const QByteArray& buffer)
     } else if (c >= CMD_READ_COMMON && c <= CMD_READ_COMMON + 5) {
         comm_.CurrentCommand = c + 1;
     } else if (c == CMD_READ_COMMON + 6) {
+        readBack_ = false;
         prog_.ZT.ParamReadDone = true;
         comm_.CurrentCommand = CMD_POLL;
     } else if (c >= CMD_UPLOAD_COMMON && c <= CMD_UPLOAD_COMMON + 5) {
@@ -453,6 +468,7 @@ void LinkEngine::HandleWriteEcho()
     } else if (c == CMD_SEND_FRAME) {
         // The clock window waits for the re-read of what it has just written.
         comm_.CurrentCommand = CMD_READ_COMMON;
+        readBack_ = true;
     }
 }
 
@@ -509,17 +525,34 @@ void LinkEngine::RecordFailure()
     if (comm_.ForcedPollIndex == -1)
         comm_.PollIndex = comm_.FindPresentDevice(0);
     // The silent read is the link's own work: a recorder that does not
-    // answer it must not stop the polling of the others. Nor may a write
-    // that a window posted: repeating it for as long as the window stays
-    // open would leave every other recorder unpolled and unlogged, and the
-    // window waiting without a word.
+    // answer it must not stop the polling of the others. Nor may an upload
+    // or a write that a window posted: repeating it for as long as the
+    // window stays open would leave every other recorder unpolled and
+    // unlogged, and the window waiting without a word.
     const int32_t c = comm_.CurrentCommand;
     if (IsReadBlock(c)) {
         comm_.CurrentCommand = CMD_POLL;
+        GiveUpReadBack();
+    } else if (IsUploadBlock(c)) {
+        comm_.CurrentCommand = CMD_POLL;
+        if (paramProgress_)
+            paramProgress_->UploadGivenUp();
     } else if (IsDownloadStep(c) || c == CMD_SEND_FRAME) {
         comm_.CurrentCommand = CMD_POLL;
         GiveUpWrite();
     }
+}
+
+void LinkEngine::GiveUpReadBack()
+{
+    if (!readBack_)
+        return;
+    readBack_ = false;
+    // The clock window learns that its write was made but not read back,
+    // unless it has posted another write meanwhile (whose own read back
+    // then shows what the recorder holds).
+    if (comm_.PendingCommand != CMD_SEND_FRAME)
+        prog_.ZT.ReadBackFailed = true;
 }
 
 void LinkEngine::GiveUpWrite()
@@ -638,6 +671,8 @@ void LinkEngine::ClosePortState()
         EndDownload(DownloadEnd::PortClosed);
     else if (comm_.CurrentCommand == CMD_SEND_FRAME || comm_.PendingCommand == CMD_SEND_FRAME)
         prog_.ZT.SendFrameFailed = true;
+    else
+        GiveUpReadBack(); // a write made but not yet read back
     // The port keeps its RTS setting while closed and applies it at the next
     // opening: a frame cut off by the close must not leave it up.
     DropRts();

@@ -20,9 +20,10 @@ enum class DownloadEnd {
 
 // What the link writes into the parameter editor while it is open: the
 // message label lblMsg, the progress bar XProgress1 (value and its "37%"
-// text), the editor's one-shot refresh timer tmrRefresh, and the end of a
-// download. The editor registers itself with the link while it is open; with
-// nobody registered the writes are skipped and the link runs the same.
+// text), the editor's one-shot refresh timer tmrRefresh, the end of a
+// download and an upload given up. The editor registers itself with the link
+// while it is open; with nobody registered the writes are skipped and the
+// link runs the same.
 class IParamProgress {
 public:
     virtual ~IParamProgress() = default;
@@ -33,6 +34,10 @@ public:
     // command code: 500 + n, 520 + n, 540 + n, 553, 554). Called from inside
     // the link's handlers: the editor must not wait for the user here.
     virtual void DownloadEnded(DownloadEnd how, int32_t step) = 0;
+    // The link has given the upload up: the recorder failed one of its reads
+    // three times in a row, and polling has resumed. The refresh timer was
+    // not armed. Called from inside the link's handlers, as DownloadEnded.
+    virtual void UploadGivenUp() = 0;
 };
 
 // The link to the recorders: the request scheduler (tmrTX_Timer), the reply
@@ -98,7 +103,10 @@ public:
     void tmrBall_Send_Timer();
     void tmrBall_Recv_Timer();
 
-    int32_t FailureStreak = 0; // consecutive failed exchanges of the whole link
+    // Consecutive failed exchanges of the request out: counted from the first
+    // try of its command to its recorder, so a command or recorder taking
+    // over starts at zero and never inherits the failures of another.
+    int32_t FailureStreak = 0;
     QByteArray RequestFrame;   // the frame of the last request built
 
 signals:
@@ -121,6 +129,9 @@ private:
     // The link gives up the write it carries out for a window: the recorder
     // has failed it three times in a row.
     void GiveUpWrite();
+    // The link gives up the read back of a prepared write that the recorder
+    // has echoed; nothing when no read back runs.
+    void GiveUpReadBack();
     void EndDownload(DownloadEnd how);
     // Reads what has arrived while no request waits for a reply and shows it
     // in the communication log; nothing else comes of it.
@@ -171,4 +182,12 @@ private:
     // step it is at.
     bool downloading_ = false;
     int32_t downloadStep_ = 0;
+    // The command and recorder row of the last request sent, whose failures
+    // FailureStreak counts.
+    int32_t lastRequestCommand_ = 0;
+    int32_t lastRequestIndex_ = -1;
+    // The parameters are being read back after the echo of a prepared
+    // write: from that echo until the read's last block, its give-up, another
+    // command or the port closing.
+    bool readBack_ = false;
 };

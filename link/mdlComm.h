@@ -61,4 +61,9 @@ struct mdlZT640 {
     // recorder failed it three times in a row, or the port closed before it
     // was answered. The clock window clears it when it posts a write.
     bool SendFrameFailed = false;
+    // Set when the read that follows the echo of a prepared write is given
+    // up (or cut off by the port closing): the recorder took the write, but
+    // what it now holds could not be read. The clock window clears it when
+    // it posts a write.
+    bool ReadBackFailed = false;
 };

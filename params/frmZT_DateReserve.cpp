@@ -194,6 +194,7 @@ void frmZT_DateReserve::SendWrite(WriteKind kind, int firstRegister, const std::
     lastWrite_ = kind;
     lastAddress_ = comm.SelectedDevice;
     prog_.ZT.SendFrameFailed = false;
+    prog_.ZT.ReadBackFailed = false;
     comm.TxFrame = RegisterWriteFrame(comm.SelectedDevice, firstRegister, values);
     ShowCommData(QStringLiteral("SEND"), comm.TxFrame, prog_.Tables.sprdComm);
     // The refill must wait for the read that follows this write: a read that
@@ -227,6 +228,16 @@ void frmZT_DateReserve::tmrPRefesh_Timer()
         }
         MsgBox(QStringLiteral("Device [%1] did not answer.\n").arg(lastAddress_) + what, MsgBoxStyle::Exclamation,
                QString(), this);
+        return;
+    }
+    if (prog_.ZT.ReadBackFailed) {
+        // The recorder took the write but its read back was given up: no
+        // refill follows, and the entries keep what was typed.
+        tmrPRefesh.stop();
+        prog_.ZT.ReadBackFailed = false;
+        MsgBox(QStringLiteral("Device [%1] did not answer.\nThe values were written but could not be read back.")
+                   .arg(lastAddress_),
+               MsgBoxStyle::Exclamation, QString(), this);
         return;
     }
     if (!prog_.ZT.ParamReadDone)

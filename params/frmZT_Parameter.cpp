@@ -493,3 +493,14 @@ void frmZT_Parameter::DownloadEnded(DownloadEnd how, int32_t step)
     // The link is inside its reply handling: the box waits until it is done.
     QTimer::singleShot(0, this, [this, text] { MsgBox(text, MsgBoxStyle::Exclamation, QString(), this); });
 }
+
+void frmZT_Parameter::UploadGivenUp()
+{
+    // The grids are repainted only once the last block has come in, so they
+    // still show what they showed before the upload.
+    lblMsg->setText(QStringLiteral("Parameter upload stopped.(ZT640==>PC)"));
+    const QString text =
+        QStringLiteral("Device [%1] did not answer: nothing was uploaded.").arg(prog_.Comm.SelectedDevice);
+    // The link is inside its reply handling: the box waits until it is done.
+    QTimer::singleShot(0, this, [this, text] { MsgBox(text, MsgBoxStyle::Exclamation, QString(), this); });
+}

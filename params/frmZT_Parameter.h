@@ -123,6 +123,10 @@ public:
     // Unlocks the buttons; a download that did not complete is reported
     // (lblMsg at once, a message box right after the link's handler).
     void DownloadEnded(DownloadEnd how, int32_t step) override;
+    // The recorder did not answer an upload: said in lblMsg at once and in a
+    // message box right after the link's handler; the grids keep what they
+    // showed.
+    void UploadGivenUp() override;
     // True from Download until the link reports the download's end.
     bool Downloading() const { return downloading_; }
 

@@ -693,21 +693,162 @@ TEST(LinkEngineFailures, SilentReadThatFailsResumesPolling)
     EXPECT_TRUE(rig.link.IsPortOpen());
 }
 
-TEST(LinkEngineFailures, UploadToASilentRecorderRepeatsUntilAnotherCommand)
+// An upload whose recorder does not answer: three tries of the block, as for
+// the writes, then the link polls every present recorder again and tells the
+// editor. The editor's repaint is not armed and the parameter record is not
+// touched.
+TEST(LinkEngineFailures, AnUploadTheRecorderDoesNotAnswerIsGivenUpAndPollingResumes)
 {
-    Rig rig({1, 2});
-    rig.OpenAndSettle();
-    rig.bus.Faults(1).silent = true;
-    rig.prog.Comm.PendingCommand = CMD_UPLOAD_COMMON;
-    ASSERT_TRUE(WaitFor([&] { return rig.Count(1, 2) == "5"; }, 3000));
-    for (const Sent& s : rig.sent)
-        if (s.command >= 200) {
-            EXPECT_EQ(s, (Sent{200, 1}));
+    struct Case {
+        const char* what;
+        int32_t silentAfter; // the recorder falls silent once this has gone out; 0: before the upload
+        int32_t failedBlock;
+    } cases[] = {
+        {"silent from the start", 0, CMD_UPLOAD_COMMON},
+        {"silent after the common block", CMD_UPLOAD_COMMON, CMD_UPLOAD_COMMON + 1},
+    };
+    for (const Case& c : cases) {
+        Rig rig({1, 2});
+        rig.OpenAndSettle();
+        ASSERT_EQ(rig.prog.Comm.SelectedDevice, 1);
+        ProgressLog editor;
+        rig.link.RegisterParamProgress(&editor);
+        rig.prog.Record.SetWord(ParamRecord::CommonOffset(6), 77);
+        const QByteArray record = rig.prog.Record.Image();
+        rig.bus.Faults(1).silent = c.silentAfter == 0;
+        QObject::connect(&rig.link, &LinkEngine::RequestSent, [&](int32_t cmd, int32_t) {
+            if (cmd == c.silentAfter)
+                rig.bus.Faults(1).silent = true;
+        });
+        const size_t from = rig.sent.size();
+        rig.prog.Comm.PendingCommand = CMD_UPLOAD_COMMON;
+        ASSERT_TRUE(WaitFor([&] { return editor.uploadsGivenUp == 1; }, 3000)) << c.what;
+        EXPECT_EQ(rig.prog.Comm.CurrentCommand, CMD_POLL) << c.what;
+        EXPECT_EQ(editor.refreshes, 0) << c.what;
+        EXPECT_EQ(rig.prog.Record.Image(), record) << c.what;
+        const size_t givenUp = rig.sent.size();
+        ASSERT_TRUE(WaitFor([&] { return rig.sent.size() > givenUp; }, 3000)) << c.what;
+        const auto cmds = rig.Commands(from);
+        ASSERT_EQ(std::count(cmds.begin(), cmds.end(), c.failedBlock), 3) << c.what;
+        const size_t first = size_t(std::find(cmds.begin(), cmds.end(), c.failedBlock) - cmds.begin());
+        ASSERT_GT(cmds.size(), first + 3) << c.what;
+        EXPECT_EQ(cmds[first + 1], c.failedBlock) << c.what;
+        EXPECT_EQ(cmds[first + 2], c.failedBlock) << c.what;
+        EXPECT_EQ(cmds[first + 3], CMD_POLL) << c.what;
+        EXPECT_EQ(rig.sent[from + first + 3].address, 2) << c.what; // the next present recorder
+        // Both recorders are polled again, and the upload is over for good.
+        const size_t later = rig.sent.size();
+        ASSERT_TRUE(WaitFor([&] { return rig.sent.size() >= later + 6; }, 3000)) << c.what;
+        std::set<int32_t> polled;
+        for (size_t i = later; i < rig.sent.size(); ++i) {
+            EXPECT_EQ(rig.sent[i].command, CMD_POLL) << c.what;
+            polled.insert(rig.sent[i].address);
         }
-    rig.prog.Comm.PendingCommand = CMD_POLL;
-    const size_t from = rig.sent.size();
-    ASSERT_TRUE(WaitFor([&] { return rig.sent.size() >= from + 4; }, 2000));
-    EXPECT_EQ(rig.sent.back().command, CMD_POLL);
+        EXPECT_EQ(polled, (std::set<int32_t>{1, 2})) << c.what;
+        EXPECT_EQ(editor.uploadsGivenUp, 1) << c.what;
+        rig.link.UnregisterParamProgress(&editor);
+    }
+}
+
+// Each request counts its failures from its own first try. With recorder 2
+// fallen silent, a command posted right after its second failed poll goes to
+// recorder 1 with three tries of its own: one garbled reply does not end it.
+TEST(LinkEngineFailures, ACommandTakingOverFromAnotherRecordersFailuresStartsAtZero)
+{
+    const struct Case {
+        const char* what;
+        int32_t post;
+    } cases[] = {
+        {"download", CMD_DOWNLOAD_RANGE + 1},
+        {"prepared write", CMD_SEND_FRAME},
+        {"upload", CMD_UPLOAD_COMMON},
+    };
+    for (const Case& c : cases) {
+        Rig rig({1, 2});
+        rig.OpenAndSettle();
+        ASSERT_EQ(rig.prog.Comm.SelectedDevice, 1);
+        ProgressLog editor;
+        rig.link.RegisterParamProgress(&editor);
+        QByteArray frame = Hex("01109C52000101 0001 0000");
+        AppendCrc16(frame);
+        rig.prog.Comm.TxFrame = frame;
+        rig.prog.ZT.ParamReadDone = false;
+        // The writes: the first echo comes garbled, whatever polls come before.
+        if (c.post != CMD_UPLOAD_COMMON)
+            rig.bus.Faults(1).badCrc = SimFaults::Crc::BadOnceOnEcho;
+        rig.bus.Faults(2).silent = true;
+        size_t from = 0;
+        QObject::connect(&rig.link, &LinkEngine::ExchangeEnded, [&](int32_t cmd, bool good) {
+            if (from || good || cmd != CMD_POLL || rig.link.FailureStreak != 2)
+                return;
+            // Recorder 2 has failed twice: the next tick takes this over.
+            from = rig.sent.size();
+            if (c.post == CMD_UPLOAD_COMMON)
+                rig.bus.Faults(1).badCrc = SimFaults::Crc::BadOnce; // the first block's reply
+            rig.prog.Comm.PendingCommand = c.post;
+        });
+        const QString crcErrors = rig.Count(1, 3);
+        if (c.post == CMD_DOWNLOAD_RANGE + 1) {
+            ASSERT_TRUE(WaitFor([&] { return !editor.ends.empty(); }, 5000)) << c.what;
+            EXPECT_EQ(editor.ends, (std::vector<ProgressLog::End>{{DownloadEnd::Complete, CMD_DOWNLOAD_COMMON2}}))
+                << c.what;
+        } else if (c.post == CMD_SEND_FRAME) {
+            ASSERT_TRUE(WaitFor([&] { return rig.prog.ZT.ParamReadDone || rig.prog.ZT.SendFrameFailed; }, 5000))
+                << c.what;
+            EXPECT_TRUE(rig.prog.ZT.ParamReadDone) << c.what;
+            EXPECT_FALSE(rig.prog.ZT.SendFrameFailed) << c.what;
+            EXPECT_EQ(rig.bus.Recorder(1)->Holding(40018), 1) << c.what;
+        } else {
+            ASSERT_TRUE(WaitFor([&] { return editor.refreshes > 0 || editor.uploadsGivenUp > 0; }, 5000)) << c.what;
+            EXPECT_EQ(editor.refreshes, 1) << c.what;
+            EXPECT_EQ(editor.uploadsGivenUp, 0) << c.what;
+        }
+        // The garbled reply was a failure, and the request went out again.
+        EXPECT_EQ(WholeNumberText(rig.Count(1, 3)), WholeNumberText(crcErrors) + 1) << c.what;
+        const auto cmds = rig.Commands(from);
+        ASSERT_GE(cmds.size(), 2u) << c.what;
+        EXPECT_EQ(cmds[0], c.post) << c.what;
+        EXPECT_EQ(cmds[1], c.post) << c.what;
+        rig.link.UnregisterParamProgress(&editor);
+    }
+}
+
+// A prepared write the recorder echoes but whose read back it does not
+// answer, or that the port closing cuts off: the write is marked as made but
+// not read back (not as not made), and polling resumes.
+TEST(LinkEngineFailures, AReadBackThatFailsIsReportedAsSuch)
+{
+    for (bool closePort : {false, true}) {
+        Rig rig({1, 2});
+        rig.OpenAndSettle();
+        QByteArray frame = Hex("01109C52000101 0001 0000");
+        AppendCrc16(frame);
+        rig.prog.Comm.TxFrame = frame;
+        rig.prog.ZT.ParamReadDone = false;
+        QObject::connect(&rig.link, &LinkEngine::RequestSent, [&](int32_t cmd, int32_t) {
+            if (cmd == CMD_SEND_FRAME)
+                rig.bus.Faults(1).silent = true; // echoes the write, then falls silent
+            else if (cmd == CMD_READ_COMMON && closePort)
+                rig.link.mOnlinePortOpen_Click();
+        });
+        const size_t from = rig.sent.size();
+        rig.prog.Comm.PendingCommand = CMD_SEND_FRAME;
+        ASSERT_TRUE(WaitFor([&] { return rig.prog.ZT.ReadBackFailed; }, 3000)) << closePort;
+        EXPECT_FALSE(rig.prog.ZT.SendFrameFailed) << closePort;
+        EXPECT_FALSE(rig.prog.ZT.ParamReadDone) << closePort;
+        EXPECT_EQ(rig.bus.Recorder(1)->Holding(40018), 1) << closePort;
+        const auto cmds = rig.Commands(from);
+        if (closePort) {
+            EXPECT_FALSE(rig.link.IsPortOpen());
+            EXPECT_EQ(cmds, (std::vector<int32_t>{CMD_SEND_FRAME, CMD_READ_COMMON}));
+            continue;
+        }
+        EXPECT_EQ(std::vector<int32_t>(cmds.begin(), cmds.begin() + std::min<size_t>(cmds.size(), 4)),
+                  (std::vector<int32_t>{CMD_SEND_FRAME, CMD_READ_COMMON, CMD_READ_COMMON, CMD_READ_COMMON}));
+        EXPECT_EQ(rig.prog.Comm.CurrentCommand, CMD_POLL);
+        const int64_t okOf2 = WholeNumberText(rig.Count(2, 1));
+        EXPECT_TRUE(WaitFor([&] { return WholeNumberText(rig.Count(2, 1)) > okOf2; }, 3000));
+    }
 }
 
 TEST(LinkEngineFailures, LostDeviceClosesThePort)

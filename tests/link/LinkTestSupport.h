@@ -16,6 +16,7 @@ struct ProgressLog : IParamProgress {
     }
     void EnableRefresh() override { ++refreshes; }
     void DownloadEnded(DownloadEnd how, int32_t step) override { ends.push_back({how, step}); }
+    void UploadGivenUp() override { ++uploadsGivenUp; }
     struct End {
         DownloadEnd how;
         int32_t step;
@@ -26,6 +27,7 @@ struct ProgressLog : IParamProgress {
     std::vector<int> values;
     std::vector<QString> texts;
     int refreshes = 0;
+    int uploadsGivenUp = 0;
 };
 
 // Lists the given recorder addresses (rows in the recorder tables included)

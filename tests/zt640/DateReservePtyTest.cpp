@@ -188,3 +188,94 @@ TEST(DateReservePty, AWriteToARecorderThatFellSilentIsGivenUpAndTheWindowSaysSo)
     ASSERT_TRUE(shown);
     rig.window.reset();
 }
+
+// Recorder 2 has fallen silent. A SET pressed right after its second failed
+// poll has three tries of its own, so one garbled echo of recorder 1 does
+// not stop it: the clock is set and the window refills from the read back.
+TEST(DateReservePty, ASetAfterAnotherRecordersFailedPollsSurvivesAGarbledEcho)
+{
+    PtyLinkRig rig("O\tA\r\nO\tB\r\n", {1, 2}, 150);
+    ASSERT_TRUE(rig.opened) << rig.error.toStdString();
+    ZtProgram& prog = *rig.prog;
+    LinkEngine& link = *rig.link;
+    ASSERT_TRUE(rig.OpenPortAndSettle());
+    ASSERT_EQ(prog.Comm.SelectedDevice, 1);
+    rig.bus.Faults(1).badCrc = SimFaults::Crc::BadOnceOnEcho;
+    rig.bus.Faults(2).silent = true;
+    bool shown = false;
+    rig.window->ShowModal = [&](QDialog& d) {
+        shown = true;
+        auto* w = qobject_cast<frmZT_DateReserve*>(&d);
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(WaitFor([&] { return !w->tmrRefresh.isActive(); }, 1000));
+        const char* texts[] = {"2031", "03", "04", "05", "06", "07"};
+        for (int i = 0; i < 6; ++i)
+            w->panel->txtSYS[size_t(i)]->SetText(texts[i]);
+        MsgBoxRecorder boxes;
+        const int64_t crcErrors = prog.Tables.sprdCommState.Text(1, 3).toLongLong();
+        bool pressed = false;
+        const auto press = QObject::connect(&link, &LinkEngine::ExchangeEnded, [&](int32_t c, bool good) {
+            if (!pressed && !good && c == CMD_POLL && link.FailureStreak == 2) {
+                pressed = true;
+                w->btnSYS_DTSet->click();
+            }
+        });
+        ASSERT_TRUE(WaitFor([&] { return pressed && !w->tmrPRefesh.isActive() && !w->tmrRefresh.isActive(); }, 8000));
+        QObject::disconnect(press);
+        EXPECT_TRUE(boxes.calls().empty()) << boxes.calls()[0].text.toStdString();
+        EXPECT_EQ(rig.Recorder(1).Now().date(), QDate(2031, 3, 4));
+        EXPECT_EQ(w->txtSYS_Year->Text(), "2031");
+        EXPECT_EQ(w->txtSYS_Month->Text(), "03");
+        EXPECT_EQ(prog.Tables.sprdCommState.Text(1, 3).toLongLong(), crcErrors + 1);
+        w->btnClose_Click();
+    };
+    rig.window->btnMenu[15]->click();
+    ASSERT_TRUE(shown);
+    rig.window.reset();
+}
+
+// A write the recorder echoes and then answers no read of: the window says
+// that the values were written but could not be read back, shows no refill,
+// and polling of the other recorder goes on with the window still open.
+TEST(DateReservePty, AWriteWhoseReadBackFailsSaysSo)
+{
+    PtyLinkRig rig("O\tA\r\nO\tB\r\n", {1, 2}, 150);
+    ASSERT_TRUE(rig.opened) << rig.error.toStdString();
+    ZtProgram& prog = *rig.prog;
+    LinkEngine& link = *rig.link;
+    ASSERT_TRUE(rig.OpenPortAndSettle());
+    ASSERT_EQ(prog.Comm.SelectedDevice, 1);
+    bool written = false;
+    QObject::connect(&link, &LinkEngine::RequestSent, [&](int32_t c, int32_t) {
+        if (c == CMD_SEND_FRAME)
+            written = true;
+        else if (c == CMD_READ_COMMON && written)
+            rig.bus.Faults(1).silent = true; // the write was echoed; its read back is not answered
+    });
+    bool shown = false;
+    rig.window->ShowModal = [&](QDialog& d) {
+        shown = true;
+        auto* w = qobject_cast<frmZT_DateReserve*>(&d);
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(WaitFor([&] { return !w->tmrRefresh.isActive(); }, 1000));
+        ASSERT_EQ(w->btnRSV[1]->BackColor(), kGreen);
+        MsgBoxRecorder boxes;
+        w->btnRSV[0]->click();
+        ASSERT_TRUE(WaitFor([&] { return !boxes.calls().empty(); }, 8000));
+        EXPECT_EQ(boxes.calls()[0].text,
+                  "Device [1] did not answer.\nThe values were written but could not be read back.");
+        EXPECT_EQ(boxes.calls()[0].style, MsgBoxStyle::Exclamation);
+        EXPECT_EQ(rig.Recorder(1).Holding(40018), 1);
+        EXPECT_FALSE(w->tmrPRefesh.isActive());
+        EXPECT_FALSE(w->tmrRefresh.isActive());
+        EXPECT_EQ(w->btnRSV[1]->BackColor(), kGreen); // no refill: still what was last read
+        EXPECT_EQ(prog.Comm.CurrentCommand, CMD_POLL);
+        const int64_t ok2 = prog.Tables.sprdCommState.Text(2, 1).toLongLong();
+        EXPECT_TRUE(WaitFor([&] { return prog.Tables.sprdCommState.Text(2, 1).toLongLong() > ok2; }, 3000));
+        EXPECT_EQ(boxes.calls().size(), 1u);
+        w->btnClose_Click();
+    };
+    rig.window->btnMenu[15]->click();
+    ASSERT_TRUE(shown);
+    rig.window.reset();
+}

@@ -178,3 +178,88 @@ TEST(ParameterEditorPty, ADownloadTheRecorderStopsAnsweringEndsAndSaysWhichStep)
     rig.window->mPMeterList->trigger();
     ASSERT_TRUE(shown);
 }
+
+// An upload the recorder stops answering after its common block: given up
+// after three tries of the next block. The editor says that nothing was
+// uploaded, its grids keep what they showed, the record is untouched, and
+// polling of both recorders goes on with the editor still open.
+TEST(ParameterEditorPty, AnUploadTheRecorderStopsAnsweringEndsAndNothingIsUploaded)
+{
+    PtyLinkRig rig("O\tA\r\nO\tB\r\n", {1, 2}, 150);
+    ASSERT_TRUE(rig.opened) << rig.error.toStdString();
+    ZtProgram& prog = *rig.prog;
+    LinkEngine& link = *rig.link;
+    ASSERT_TRUE(rig.OpenPortAndSettle());
+    ASSERT_EQ(prog.Comm.SelectedDevice, 1);
+    rig.Recorder(1).SetHolding(40006, 37); // SCROLL_SPEED_TIME, read by the common block
+    QObject::connect(&link, &LinkEngine::RequestSent, [&](int32_t c, int32_t) {
+        if (c == CMD_UPLOAD_COMMON + 1)
+            rig.bus.Faults(1).silent = true;
+    });
+    bool shown = false;
+    rig.window->ShowModal = [&](QDialog& d) {
+        auto* editor = qobject_cast<frmZT_Parameter*>(&d);
+        ASSERT_NE(editor, nullptr);
+        shown = true;
+        ASSERT_TRUE(WaitFor([&] { return !editor->tmrRefresh.isActive(); }, 1000));
+        editor->sprdP.SetText(6, 3, "12");
+        const QByteArray record = prog.Record.Image();
+        MsgBoxRecorder boxes;
+        editor->btnUpload->click();
+        ASSERT_TRUE(WaitFor([&] { return !boxes.calls().empty(); }, 8000));
+        EXPECT_EQ(boxes.calls()[0].text, "Device [1] did not answer: nothing was uploaded.");
+        EXPECT_EQ(boxes.calls()[0].style, MsgBoxStyle::Exclamation);
+        EXPECT_EQ(editor->lblMsg->text(), "Parameter upload stopped.(ZT640==>PC)");
+        EXPECT_FALSE(editor->tmrRefresh.isActive());
+        EXPECT_EQ(editor->sprdP.Text(6, 3), "12");
+        EXPECT_EQ(prog.Record.Image(), record);
+        EXPECT_EQ(prog.Comm.CurrentCommand, CMD_POLL);
+        const int64_t ok2 = prog.Tables.sprdCommState.Text(2, 1).toLongLong();
+        EXPECT_TRUE(WaitFor([&] { return prog.Tables.sprdCommState.Text(2, 1).toLongLong() > ok2; }, 3000));
+        editor->btnClose->click();
+        EXPECT_EQ(boxes.calls().size(), 1u);
+    };
+    rig.window->mPMeterList->trigger();
+    ASSERT_TRUE(shown);
+}
+
+// Recorder 2 has fallen silent. A Download pressed right after its second
+// failed poll has three tries of its own at every step, so one garbled echo
+// of recorder 1 does not stop it.
+TEST(ParameterEditorPty, ADownloadAfterAnotherRecordersFailedPollsSurvivesAGarbledEcho)
+{
+    PtyLinkRig rig("O\tA\r\nO\tB\r\n", {1, 2}, 150);
+    ASSERT_TRUE(rig.opened) << rig.error.toStdString();
+    ZtProgram& prog = *rig.prog;
+    LinkEngine& link = *rig.link;
+    ASSERT_TRUE(rig.OpenPortAndSettle());
+    ASSERT_EQ(prog.Comm.SelectedDevice, 1);
+    rig.bus.Faults(1).badCrc = SimFaults::Crc::BadOnceOnEcho;
+    rig.bus.Faults(2).silent = true;
+    bool shown = false;
+    rig.window->ShowModal = [&](QDialog& d) {
+        auto* editor = qobject_cast<frmZT_Parameter*>(&d);
+        ASSERT_NE(editor, nullptr);
+        shown = true;
+        ASSERT_TRUE(WaitFor([&] { return !editor->tmrRefresh.isActive(); }, 1000));
+        MsgBoxRecorder boxes;
+        const int64_t crcErrors = prog.Tables.sprdCommState.Text(1, 3).toLongLong();
+        bool pressed = false;
+        const auto press = QObject::connect(&link, &LinkEngine::ExchangeEnded, [&](int32_t c, bool good) {
+            if (!pressed && !good && c == CMD_POLL && link.FailureStreak == 2) {
+                pressed = true;
+                editor->btnDownload->click();
+            }
+        });
+        ASSERT_TRUE(WaitFor([&] {
+            return editor->lblMsg->text() == "Parameter download complete.(PC==>ZT640)" || !boxes.calls().empty();
+        }, 15000));
+        QObject::disconnect(press);
+        EXPECT_TRUE(boxes.calls().empty()) << boxes.calls()[0].text.toStdString();
+        EXPECT_EQ(editor->lblMsg->text(), "Parameter download complete.(PC==>ZT640)");
+        EXPECT_EQ(prog.Tables.sprdCommState.Text(1, 3).toLongLong(), crcErrors + 1);
+        editor->btnClose->click();
+    };
+    rig.window->mPMeterList->trigger();
+    ASSERT_TRUE(shown);
+}
