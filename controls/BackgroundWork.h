@@ -26,7 +26,9 @@ struct WorkView {
 // the window ask the work to stop; a close of the window asks the same and
 // is done once the work has ended. True when the work ran to its end with no
 // stop asked for: its result is then whole. An exception of the work comes
-// out here, on the calling thread.
+// out here, on the calling thread; a window's handler, from which it would
+// reach the event loop and end the program, catches inside the work
+// whatever the work may throw (std::bad_alloc above all) and says why.
 bool RunInBackground(const WorkView& view, const std::function<void(WorkControl&)>& work);
 
 // A count as the panels show it: 1,200,000.

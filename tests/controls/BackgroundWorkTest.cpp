@@ -1,5 +1,6 @@
 #include "controls/BackgroundWork.h"
 
+#include "tests/support/AllocationLimit.h"
 #include "tests/support/TestSupport.h"
 
 #include <QElapsedTimer>
@@ -12,6 +13,8 @@
 
 #include <gtest/gtest.h>
 #include <atomic>
+#include <cstdint>
+#include <new>
 #include <stdexcept>
 #include <thread>
 
@@ -134,6 +137,47 @@ TEST(BackgroundWork, AnExceptionOfTheWorkComesOutOnTheCallingThread)
                  std::runtime_error);
     EXPECT_TRUE(w.start->isEnabled());
     EXPECT_EQ(w.Panel(), nullptr);
+}
+
+TEST(BackgroundWork, AllocationsRefusedPastASizeFailInTheWorkAndComeOutOnTheCallingThread)
+{
+    constexpr std::size_t kLimit = 64 << 10;
+    WorkWindow w;
+    std::vector<char> atTheLimit;
+    {
+        AllocationLimit limit(kLimit);
+        EXPECT_THROW(RunInBackground(w.View(),
+                                     [&](WorkControl&) {
+                                         atTheLimit.resize(kLimit);
+                                         std::vector<char> over(kLimit + 1);
+                                         atTheLimit.swap(over);
+                                     }),
+                     std::bad_alloc);
+        EXPECT_EQ(atTheLimit.size(), kLimit);
+        EXPECT_EQ(limit.refused(), 1u);
+        EXPECT_TRUE(w.start->isEnabled());
+        EXPECT_EQ(w.Panel(), nullptr);
+
+        // Every form of operator new: the throwing ones throw, the nothrow
+        // ones give null.
+        const auto aligned = std::align_val_t(64);
+        EXPECT_THROW(::operator delete(::operator new(kLimit + 1)), std::bad_alloc);
+        EXPECT_THROW(::operator delete[](::operator new[](kLimit + 1)), std::bad_alloc);
+        EXPECT_THROW(::operator delete(::operator new(kLimit + 1, aligned), aligned), std::bad_alloc);
+        EXPECT_THROW(::operator delete[](::operator new[](kLimit + 1, aligned), aligned), std::bad_alloc);
+        EXPECT_EQ(::operator new(kLimit + 1, std::nothrow), nullptr);
+        EXPECT_EQ(::operator new[](kLimit + 1, std::nothrow), nullptr);
+        EXPECT_EQ(::operator new(kLimit + 1, aligned, std::nothrow), nullptr);
+        EXPECT_EQ(::operator new[](kLimit + 1, aligned, std::nothrow), nullptr);
+        EXPECT_EQ(limit.refused(), 9u);
+    }
+    // Gone, it refuses nothing.
+    void* p = ::operator new(kLimit + 1, std::align_val_t(64));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % 64, 0u);
+    ::operator delete(p, std::align_val_t(64));
+    std::vector<char> big(4 * kLimit);
+    EXPECT_EQ(big.size(), 4 * kLimit);
 }
 
 TEST(CountText, GroupsThousands)
