@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <limits>
 #include <new>
 #include <numeric>
@@ -413,10 +414,29 @@ SampleLoad QuerySamples(MdlADO& db, const QString& mcId, double start, double en
     SampleStore fresh;
     DbError error;
     bool ok = false;
+    // Nothing the work throws may reach the window's event loop: no memory
+    // for the samples (the former store is still held beside the new one)
+    // ends the load as a failed statement would.
+    std::optional<DbError> thrown;
     if (!RunInBackground(view, [&](WorkControl& control) {
-            ok = ReadSamplesOf(path, id, start, end, fresh, &error, &control);
+            const QString sql = QString::fromUtf8(ViewerSql::Samples);
+            try {
+                ok = ReadSamplesOf(path, id, start, end, fresh, &error, &control);
+            } catch (const std::bad_alloc&) {
+                thrown = DbError{SQLITE_NOMEM, QStringLiteral("Not enough memory to load the samples of this range."),
+                                 sql};
+            } catch (const std::exception& e) {
+                thrown = DbError{SQLITE_ERROR, QString::fromUtf8(e.what()), sql};
+            } catch (...) {
+                thrown = DbError{SQLITE_ERROR, QStringLiteral("Unknown error."), sql};
+            }
         }))
         return SampleLoad::Stopped;
+    if (thrown) {
+        fresh = SampleStore(); // its memory goes back before the report waits for the user
+        db.ReportError(*thrown);
+        return SampleLoad::Abandoned;
+    }
     if (!ok) {
         if (error.Sql.isEmpty()) // the file could not be opened for the statement
             error.Sql = QString::fromUtf8(ViewerSql::Samples);

@@ -56,8 +56,11 @@ bool QueryReadOutTime(MdlADO& db, const QString& mcId, double S, double T, std::
 // the database's file, into a new store, while the window of view takes
 // events (RunInBackground): the store is replaced by the new one only when
 // every row is in. A failing statement shows the archive's error report; a
-// failed or stopped read leaves the store as it was.
-enum class SampleLoad { Loaded, Failed, Stopped };
+// failed or stopped read leaves the store as it was. A read that ends in an
+// exception (no memory for the new store beside the former one) is
+// Abandoned: its reason goes into the same report, and the store stays as
+// it was, as after a stop.
+enum class SampleLoad { Loaded, Failed, Stopped, Abandoned };
 SampleLoad QuerySamples(MdlADO& db, const QString& mcId, double start, double end, SampleStore& store,
                         const WorkView& view = {});
 // The rows over a connection alone, appended to an empty store: the

@@ -494,8 +494,9 @@ void frmZT640_GView::btnLoad_Click()
         MsgBox(QStringLiteral("Input START/END Date/Time."), MsgBoxStyle::OkOnly, title, this);
         return;
     }
-    // A load stopped before its end leaves the window as it was before the
-    // press: the range as typed and the buttons as they were.
+    // A load stopped before its end, or abandoned (no memory for its
+    // samples), leaves the window as it was before the press: the range as
+    // typed and the buttons as they were.
     const std::array<QString, 4> typedRange = {
         sprdDT_SEGrid->Text(RangeGrid::RowStart, RangeGrid::ColDate),
         sprdDT_SEGrid->Text(RangeGrid::RowStart, RangeGrid::ColTime),
@@ -525,7 +526,7 @@ void frmZT640_GView::btnLoad_Click()
     if (!rangeBound(RangeGrid::RowStart) || !rangeBound(RangeGrid::RowEnd))
         return;
     const SampleLoad loaded = LoadSamples();
-    if (loaded == SampleLoad::Stopped) {
+    if (loaded == SampleLoad::Stopped || loaded == SampleLoad::Abandoned) {
         sprdDT_SEGrid->SetText(RangeGrid::RowStart, RangeGrid::ColDate, typedRange[0]);
         sprdDT_SEGrid->SetText(RangeGrid::RowStart, RangeGrid::ColTime, typedRange[1]);
         sprdDT_SEGrid->SetText(RangeGrid::RowEnd, RangeGrid::ColDate, typedRange[2]);
@@ -598,7 +599,7 @@ SampleLoad frmZT640_GView::LoadSamples()
     const SampleLoad loaded =
         QuerySamples(state_.Db(), state_.SelectedMC_ID, level0.start, level0.end, state_.Store, view);
     loading_ = false;
-    if (loaded == SampleLoad::Stopped)
+    if (loaded == SampleLoad::Stopped || loaded == SampleLoad::Abandoned)
         return loaded; // nothing changed
     state_.Zoom.Reset(level0);
     if (loaded == SampleLoad::Loaded)

@@ -13,6 +13,7 @@
 #include "viewer/PrintHandOff.h"
 
 #include "tests/archive_windows/ReportedADO.h"
+#include "tests/support/AllocationLimit.h"
 #include "tests/viewer/PixelCount.h"
 #include "tests/viewer/ViewerTestSupport.h"
 
@@ -673,6 +674,61 @@ TEST_F(Loaded, ALoadThatFailsOnADamagedPageKeepsTheFormerSamples)
     EXPECT_EQ(w->Picture1->XLabel[0], QStringLiteral("2010-06-15 10:00:00"));
     EXPECT_EQ(w->State().RangeEndText, QStringLiteral("2010-06-16 01:39:59"));
     EXPECT_TRUE(w->btnLoad->isEnabled());
+}
+
+TEST_F(Loaded, ALoadWithoutMemoryForItsSamplesSaysSoAndLeavesTheWindowAsItWas)
+{
+    // A second file of 200,000 samples, one a second, inserted by one statement.
+    const qint64 more = folder.AddFile(device, QStringLiteral("B.ZTD"), QStringLiteral("2010-06-16 00:00:00"),
+                                       QStringLiteral("2010-06-18 07:33:19"));
+    {
+        Statement many(folder.db(),
+                       QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?) "
+                                      "INSERT INTO CH_Data (F_ID, PDT, VD01, VD02, VD03, VD04, VD05, VD06, DI, BOUT, "
+                                      "RELAY, ALM) SELECT ?, ? + i / 86400.0, '5', '6', '7', '8', '9', '10', '000000', "
+                                      "'000000000000', '000000000000', '000000000000' FROM n"));
+        ASSERT_TRUE(many.BindInt(1, 200000) && many.BindInt(2, more)
+                    && many.BindDouble(3, Day(QStringLiteral("2010-06-16 00:00:00"))));
+        ASSERT_EQ(many.Step(), Statement::Done);
+    }
+    ViewerWindow w;
+    w->show();
+    w.Choose(QStringLiteral("Boiler"), device);
+    w.SetRange(QStringLiteral("2010-06-15 10:00:00"), QStringLiteral("2010-06-15 10:10:00"));
+    w->btnLoad_Click();
+    ASSERT_EQ(w->State().Store.SampleCount(), 61);
+    // Zoomed in, a read-out shown, the whole range typed.
+    w->optSelectBlock[1]->setChecked(true);
+    w->optSelectBlock_Click(1);
+    w->PlotMouseDown(2000, 100);
+    w->PlotMouseUp(9000, 100);
+    ASSERT_EQ(w->State().Zoom.ZoomLevel, 1);
+    w->optSelectBlock[0]->setChecked(true);
+    w->optSelectBlock_Click(0);
+    w->chbViewPoint->setChecked(true);
+    w->PlotMouseDown(6600, 3000);
+    ASSERT_TRUE(w->Picture1->CursorShown);
+    w.SetRange(QStringLiteral("2010-06-15 00:00:00"), QStringLiteral("2010-06-19 00:00:00"));
+    const WindowState before(w);
+
+    // The new store's arrays cannot grow beyond 512 KiB (65,536 samples)
+    // while the former store is held.
+    {
+        AllocationLimit limit(512 << 10);
+        w->btnLoad_Click();
+        EXPECT_GT(limit.refused(), 0u);
+    }
+    EXPECT_EQ(w.Messages(), (std::vector<QString>{QStringLiteral("[7]Not enough memory to load the samples of this range."),
+                                                  QString::fromLatin1(ViewerSql::Samples)}));
+    EXPECT_TRUE(WindowState(w) == before);
+    EXPECT_TRUE(w->btnLoad->isEnabled());
+
+    // With the memory there, the same Load reads every sample.
+    w.boxes.clear();
+    w->btnLoad_Click();
+    EXPECT_TRUE(w.Messages().empty());
+    EXPECT_EQ(w->State().Store.SampleCount(), 200061);
+    EXPECT_EQ(w.RangeText(2), QStringLiteral("2010-06-18 07:33:19"));
 }
 
 // ---------------------------------------------------------------- the first Load of a log
