@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <sqlite3.h>
 
 namespace {
@@ -129,7 +130,10 @@ bool ImportFile(MdlADO& db, const QString& fId, const QString& path, qint64 firs
     // The texts are bound straight from these buffers, which outlive each step.
     char values[6][DECIMAL_TEXT_MAX];
     RecordFlagTexts flags;
-    QByteArray block;
+    // The records are read a block at a time into memory taken once; when
+    // none can be had the exception goes to the caller, whose transaction
+    // then rolls back.
+    const std::unique_ptr<char[]> block(new char[size_t(LogDataReader::kBlockRecords) * LOG_RECORD_SIZE]);
     first = std::clamp<qint64>(first, 0, end);
     qint64 done = first;
     if (!reader.SeekRecord(first, &why)) {
@@ -137,13 +141,13 @@ bool ImportFile(MdlADO& db, const QString& fId, const QString& path, qint64 firs
         return false;
     }
     while (done < end) {
-        const qint64 n = reader.ReadRaw(block, std::min(LogDataReader::kBlockRecords, end - done), &why);
+        const qint64 n = reader.ReadRaw(block.get(), std::min(LogDataReader::kBlockRecords, end - done), &why);
         if (n <= 0) {
             db.ReportError(DbError{SQLITE_IOERR, n < 0 ? why : QStringLiteral("%1 ended early").arg(path), sql});
             return false;
         }
         for (qint64 j = 0; j < n; ++j) {
-            const char* record = block.constData() + j * LOG_RECORD_SIZE;
+            const char* record = block.get() + j * LOG_RECORD_SIZE;
             const std::optional<double> day = StoredRecordDay(record);
             if (!day)
                 continue; // an empty record, or no real date and time

@@ -98,7 +98,9 @@ enum class RegistrationResult {
 // so a registration is there whole or not at all. The records read are
 // those of the scanned size (FileView::RecordsAtSelection of SizeText, the
 // records the file view shows of it). The device must exist when the
-// transaction begins.
+// transaction begins. An exception (no memory for the block the records
+// are read into) comes out with the transaction still open: the caller rolls
+// it back.
 //
 // Registered again after the file grew, only the records after those read
 // the last time are read, when the earlier ones are still those stored (a

@@ -27,6 +27,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <exception>
+#include <new>
+
 namespace {
 
 QString LastFolderPath() { return ProgramPath(QStringLiteral("CFG/Last.FLD")); }
@@ -293,16 +296,31 @@ void frmZT640_GRegFile::btnSave_Click()
     view.describe = [](const WorkControl& c) {
         return QStringLiteral("Registering %1 of %2 records").arg(CountText(c.Done()), CountText(c.Total()));
     };
+    // Nothing the registration throws may reach the window's event loop:
+    // no memory for a block of the file ends it rolled back, and says why.
+    QString thrown;
     const bool whole = RunInBackground(view, [&](WorkControl& work) {
         MdlADO ado;
-        ado.ReportTo.failure = [&reports](const DbError& e) { reports.push_back(e); };
-        if (!ado.OpenDB(database, DbOpenMode::ReadWrite)) {
-            ado.ReportLastError();
-            return;
+        try {
+            ado.ReportTo.failure = [&reports](const DbError& e) { reports.push_back(e); };
+            if (!ado.OpenDB(database, DbOpenMode::ReadWrite)) {
+                ado.ReportLastError();
+                return;
+            }
+            ado.Connection().SetProgressHandler([&work] { return work.StopRequested(); });
+            result = RegisterFile(
+                ado, input, [&work](qint64 done, qint64 total) { work.Report(done, total); }, &notStored);
+        } catch (const std::bad_alloc&) {
+            thrown = QStringLiteral("Not enough memory to register the file.");
+        } catch (const std::exception& e) {
+            thrown = QString::fromUtf8(e.what());
+        } catch (...) {
+            thrown = QStringLiteral("Unknown error.");
         }
-        ado.Connection().SetProgressHandler([&work] { return work.StopRequested(); });
-        result = RegisterFile(
-            ado, input, [&work](qint64 done, qint64 total) { work.Report(done, total); }, &notStored);
+        if (!thrown.isEmpty()) {
+            ado.Rollback();
+            result = RegistrationResult::Failed;
+        }
     });
     // A stop that came after the commit leaves the whole registration.
     const bool registered = result == RegistrationResult::Registered || result == RegistrationResult::Reregistered;
@@ -310,6 +328,10 @@ void frmZT640_GRegFile::btnSave_Click()
         return; // stopped: nothing stored, nothing to say
     for (const DbError& e : reports)
         db_.ReportError(e);
+    if (!thrown.isEmpty()) {
+        MsgBox(thrown + QStringLiteral("\nNothing is stored."), MsgBoxStyle::OkOnly, QString(), this);
+        return;
+    }
 
     if (result == RegistrationResult::NoTimedRecord) {
         MsgBox(QStringLiteral("No record with a valid Date/Time: the file is not registered."), MsgBoxStyle::OkOnly,

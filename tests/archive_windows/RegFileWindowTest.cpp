@@ -8,6 +8,7 @@
 #include "common/Grid.h"
 #include "controls/GradientLabel.h"
 #include "tests/archive_windows/ReportedADO.h"
+#include "tests/support/AllocationLimit.h"
 
 #include <QApplication>
 #include <QImage>
@@ -375,4 +376,50 @@ TEST_F(RegFileWindow, ARegistrationStoppedByEscapeOrCancelStoresNothingAndOneToI
     EXPECT_EQ(QueryRows(db.Connection(), tables), std::vector<QString>{"2/12/30002/a.dat,LONG.DAT"});
     EXPECT_EQ(w.sprdList->MaxRows(), 2);
     EXPECT_TRUE(boxes.calls().empty());
+}
+
+TEST_F(RegFileWindow, ARegistrationWithoutMemoryForItsRecordsSaysSoAndStoresNothing)
+{
+    std::vector<LogRecord> records;
+    for (int i = 0; i < 10000; ++i)
+        records.push_back(SampleRecord(2016, 2, 1 + i / 86400, i / 3600 % 24, i / 60 % 60, i % 60, float(i) / 8));
+    ASSERT_TRUE(WriteLogFile(data + "/LONG.DAT", LogFileHeader(), records));
+    frmZT640_GRegFile w(db);
+    w.DbSizeLimit = 1 << 30;
+    chooseDevice(w);
+    w.File1->ClickFile("a.dat");
+    w.btnSave_Click();
+    ASSERT_TRUE(AppendLogRecords(data + "/a.dat", {SampleRecord(2012, 3, 4, 5, 6, 9, 3.5f)}));
+    const QString tables = "SELECT (SELECT COUNT(*) FROM CH_Info) || '/' || (SELECT COUNT(*) FROM CH_Data) || '/' || "
+                           "(SELECT group_concat(F_Name || ':' || F_Size || ':' || EDT) FROM "
+                           "(SELECT * FROM File_Info ORDER BY F_ID))";
+    const std::vector<QString> before = QueryRows(db.Connection(), tables);
+    ASSERT_EQ(before.size(), 1u);
+    ASSERT_TRUE(before[0].startsWith("6/2/a.dat:640:")) << before[0].toStdString();
+
+    // A new file, and one registered before that grew: the block of records
+    // the registration reads into (256 KiB) cannot be had.
+    for (const char* name : {"LONG.DAT", "a.dat"}) {
+        SCOPED_TRACE(name);
+        boxes.clear();
+        w.File1->ClickFile(name);
+        {
+            AllocationLimit limit(128 << 10);
+            w.btnSave_Click();
+            EXPECT_GT(limit.refused(), 0u);
+        }
+        EXPECT_EQ(texts(), QStringList{"Not enough memory to register the file.\nNothing is stored."});
+        EXPECT_EQ(QueryRows(db.Connection(), tables), before);
+        EXPECT_EQ(w.sprdList->MaxRows(), 1);
+        EXPECT_TRUE(w.btnSave->isEnabled());
+    }
+
+    // With the memory there, both register.
+    boxes.clear();
+    w.btnSave_Click();
+    w.File1->ClickFile("LONG.DAT");
+    w.btnSave_Click();
+    EXPECT_TRUE(boxes.calls().empty());
+    EXPECT_EQ(QueryCount(db.Connection(), "SELECT COUNT(*) FROM CH_Data"), 10003);
+    EXPECT_EQ(w.sprdList->MaxRows(), 2);
 }
