@@ -5,6 +5,7 @@
 #include "platform/ReplacingFile.h"
 
 #include <QFileInfo>
+#include <exception>
 #include <new>
 
 namespace FileView {
@@ -52,6 +53,12 @@ void WriteExport(QWidget* parent, const ExportTarget& target, std::size_t lineMa
                         // A buffer for the text could not be had: the export
                         // fails as a full disk does, the target stays.
                         error = QStringLiteral("Not enough memory for the export.");
+                    } catch (const std::exception& e) {
+                        // Nothing the writing throws may reach the window's
+                        // event loop.
+                        error = QString::fromUtf8(e.what());
+                    } catch (...) {
+                        error = QStringLiteral("Unknown error.");
                     }
                 }))
                 return; // stopped: the new file goes with `out`
