@@ -10,16 +10,53 @@
 
 namespace FileView {
 
+namespace {
+
+// The extension a filter entry lists ("TEXT File(*.TXT)" gives "TXT"); the
+// first entry's for anything else, as the dialog shows that one first.
+QString FilterExtension(const QString& filter)
+{
+    const qsizetype at = filter.lastIndexOf(QLatin1String("(*."));
+    if (at >= 0 && filter.endsWith(QLatin1Char(')'))) {
+        const QString extension = filter.mid(at + 3, filter.size() - at - 4);
+        if (ExportFormatOf(extension))
+            return extension;
+    }
+    return QStringLiteral("XLS");
+}
+
+// The dialog adds no extension: a name typed without one, or ending in its
+// dot, takes that of the filter chosen. A name whose ending names a format,
+// or that has another extension, stays as typed.
+QString WithFilterExtension(const QString& name, const QString& filter)
+{
+    if (ExportFormatOf(name))
+        return name;
+    const QString file = QFileInfo(name).fileName();
+    const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0 && dot < file.size() - 1)
+        return name;
+    return name + (dot < 0 ? QStringLiteral(".") : QString()) + FilterExtension(filter);
+}
+
+} // namespace
+
 std::optional<ExportTarget> AskExportTarget(QWidget* parent, const QString& startPath)
 {
+    QString filter = kExportDialogFilter.section(QStringLiteral(";;"), 0, 0);
     FileDialogCall call{FileDialogKind::Save, QStringLiteral("Save As"), startPath, kExportDialogFilter};
     call.confirmOverwrite = false; // asked below, in the window's own words
-    const QString name = FileDialog(call, parent);
-    if (name.isEmpty())
+    call.selectedFilter = &filter;
+    const QString typed = FileDialog(call, parent);
+    if (typed.isEmpty())
         return std::nullopt;
+    const QString name = WithFilterExtension(typed, filter);
     const std::optional<ExportFormat> format = ExportFormatOf(name);
-    if (!format)
+    if (!format) {
+        MsgBox(QStringLiteral("Nothing was written: the file name must end in .TXT or .XLS."),
+               MsgBoxStyle::Exclamation, QString(), parent);
         return std::nullopt;
+    }
     // A former file is replaced only by a complete new one: nothing is
     // deleted before the export is written.
     if (QFileInfo::exists(name)

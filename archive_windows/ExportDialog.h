@@ -17,9 +17,10 @@ namespace FileView {
 // in two steps.
 //
 // The save dialog with the .XLS and .TXT filters: the name chosen and its
-// format; nothing when the dialog is cancelled, the name has another ending,
-// or an existing file is not to be replaced ("Overwrite?", title "Confirm",
-// answered No).
+// format, a name typed without an extension taking the chosen filter's;
+// nothing when the dialog is cancelled, the name has another ending (which a
+// message says), or an existing file of the final name is not to be replaced
+// ("Overwrite?", title "Confirm", answered No).
 struct ExportTarget {
     QString Path;
     ExportFormat Format;

@@ -605,11 +605,14 @@ TEST_F(FileViewWindow, FlagCellsArePaintedGreenAndWhite)
 
 class FileViewExportTest : public FileViewWindow {
 protected:
-    // Runs the export as the user does: the button, the dialog's answer, the
-    // overwrite question's answer.
-    void exportAs(frmZT640_FileView& w, const QString& name, MsgBoxResult overwrite = MsgBoxResult::Yes)
+    // Runs the export as the user does: the button, the dialog's answer (and
+    // the filter entry picked in it, none: the first), the overwrite
+    // question's answer.
+    void exportAs(frmZT640_FileView& w, const QString& name, MsgBoxResult overwrite = MsgBoxResult::Yes,
+                  const QString& filter = QString())
     {
         FileDialogAnswer dialog(name);
+        dialog.setFilter(filter);
         boxes.setAnswer(overwrite);
         w.btnFileConvert->click();
         calls = dialog.calls();
@@ -675,13 +678,56 @@ TEST_F(FileViewExportTest, NothingReadStillWritesTheSeventeenFixedLines)
     EXPECT_EQ(ReadFile(file("empty.TXT")).count("\r\n"), 17);
 }
 
-TEST_F(FileViewExportTest, OtherEndingsAndCancelWriteNothing)
+TEST_F(FileViewExportTest, ANameWithoutExtensionTakesTheChosenFiltersAndIsAskedAboutAsItEndsUp)
+{
+    auto w = open("TWO.DAT", LogFileBytes(PcLoggerHeader(10), TwoRecords()));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("v1.2"));
+    const QString txt = "TEXT File(*.TXT)", xls = "EXCEL File(*.XLS)";
+    const struct {
+        const char* typed;
+        QString filter; // empty: the first entry, as the dialog shows it
+        const char* written;
+    } cases[] = {
+        {"plain", QString(), "plain.XLS"}, {"comma", txt, "comma.TXT"},   {"tab", xls, "tab.XLS"},
+        {"dot.", txt, "dot.TXT"},          {"v1.2/in", txt, "v1.2/in.TXT"},
+    };
+    for (const auto& c : cases) {
+        exportAs(*w, file(c.typed), MsgBoxResult::Yes, c.filter);
+        const QByteArray expected = QString(c.written).endsWith("TXT") ? kTwoRecordsTxt : TabForm(kTwoRecordsTxt);
+        EXPECT_TRUE(ReadFile(file(c.written)) == expected) << c.typed << " -> " << c.written;
+    }
+    EXPECT_TRUE(boxes.calls().empty()) << "new files: no question, no message";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name),
+              (QStringList{"TWO.DAT", "comma.TXT", "dot.TXT", "plain.XLS", "tab.XLS"}));
+
+    // The question is about the file written: a file named as typed is not
+    // the one replaced, and No keeps the one that is.
+    ASSERT_TRUE(WriteFile(file("comma"), "another file"));
+    ASSERT_TRUE(WriteFile(file("comma.TXT"), "former content"));
+    exportAs(*w, file("comma"), MsgBoxResult::No, txt);
+    ASSERT_EQ(boxes.calls().size(), 1u);
+    EXPECT_EQ(boxes.calls()[0].text, "Overwrite?");
+    EXPECT_EQ(boxes.calls()[0].title, "Confirm");
+    EXPECT_EQ(ReadFile(file("comma.TXT")), "former content");
+    exportAs(*w, file("comma"), MsgBoxResult::Yes, txt);
+    EXPECT_EQ(boxes.calls().size(), 2u);
+    EXPECT_EQ(Str(ReadFile(file("comma.TXT"))), Str(kTwoRecordsTxt));
+    EXPECT_EQ(ReadFile(file("comma")), "another file");
+}
+
+TEST_F(FileViewExportTest, OtherEndingsWriteNothingAndSaySoACancelSaysNothing)
 {
     auto w = open("TWO.DAT", LogFileBytes(PcLoggerHeader(), TwoRecords()));
-    for (const char* name : {"out.csv", "out.TXTX", "out", "out.XL"}) {
-        exportAs(*w, file(name));
-        EXPECT_FALSE(QFileInfo::exists(file(name))) << name;
+    for (const char* name : {"out.csv", "out.TXTX", "out.XL", "plant.data.v2"}) {
+        for (const QString& filter : {QString(), QStringLiteral("TEXT File(*.TXT)")}) {
+            boxes.clear();
+            exportAs(*w, file(name), MsgBoxResult::Ok, filter);
+            ASSERT_EQ(boxes.calls().size(), 1u) << name;
+            EXPECT_EQ(boxes.calls()[0].text, "Nothing was written: the file name must end in .TXT or .XLS.");
+            EXPECT_EQ(boxes.calls()[0].style, MsgBoxStyle::Exclamation);
+        }
     }
+    boxes.clear();
     exportAs(*w, QString()); // cancelled
     EXPECT_TRUE(boxes.calls().empty());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"TWO.DAT"});

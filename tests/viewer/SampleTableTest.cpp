@@ -64,10 +64,12 @@ struct DataView {
     {
         w.tmrRefresh_Timer();
     }
-    // Exports under a name; the names of the messages shown.
-    void Export(const QString& name)
+    // Exports under a name, the filter entry picked in the dialog (none: the
+    // first).
+    void Export(const QString& name, const QString& filter = QString())
     {
         dialog.setAnswer(name);
+        dialog.setFilter(filter);
         w.btnFileConvert_Click();
     }
 };
@@ -213,12 +215,53 @@ TEST_F(SampleTable_, AnEmptyStoreExportsTheHeadingAlone)
     EXPECT_EQ(Read(Path("e.TXT")), QByteArray("DateTime,PV01,PV02,PV03,PV04,PV05,PV06\r\n"));
 }
 
-TEST_F(SampleTable_, ANameWithoutAKnownEndingOrACancelWritesNothing)
+TEST_F(SampleTable_, ANameWithoutExtensionTakesTheChosenFiltersAndIsAskedAboutAsItEndsUp)
 {
     const SampleStore store = Fixture();
     DataView v(store);
-    for (const char* name : {"plain", "data.csv", "dataxls.", "x.xl"})
-        v.Export(Path(name));
+    const QString txt = QStringLiteral("TEXT File(*.TXT)"), xls = QStringLiteral("EXCEL File(*.XLS)");
+    const struct {
+        const char* typed;
+        QString filter; // empty: the first entry, as the dialog shows it
+        const char* written;
+    } cases[] = {
+        {"plain", QString(), "plain.XLS"},
+        {"comma", txt, "comma.TXT"},
+        {"tab", xls, "tab.XLS"},
+        {"dataxls.", txt, "dataxls.TXT"},
+    };
+    for (const auto& c : cases) {
+        v.Export(Path(c.typed), c.filter);
+        EXPECT_EQ(Read(Path(c.written)), QString::fromLatin1(c.written).endsWith("TXT") ? CommaText() : kTabText)
+            << c.typed;
+    }
+    EXPECT_TRUE(v.boxes.calls().empty()) << "new files: no question, no message";
+    EXPECT_EQ(Files(), (QStringList{"comma.TXT", "dataxls.TXT", "plain.XLS", "tab.XLS"}));
+
+    // The question is about the file written, and No keeps it.
+    folder.writeText(QStringLiteral("plain.XLS"), "former");
+    v.boxes.setAnswer(MsgBoxResult::No);
+    v.Export(Path("plain"));
+    ASSERT_EQ(v.boxes.calls().size(), 1u);
+    EXPECT_EQ(v.boxes.calls()[0].text, QStringLiteral("Overwrite?"));
+    EXPECT_EQ(Read(Path("plain.XLS")), QByteArray("former"));
+    v.boxes.setAnswer(MsgBoxResult::Yes);
+    v.Export(Path("plain"));
+    EXPECT_EQ(Read(Path("plain.XLS")), kTabText);
+}
+
+TEST_F(SampleTable_, OtherEndingsWriteNothingAndSaySoACancelSaysNothing)
+{
+    const SampleStore store = Fixture();
+    DataView v(store);
+    for (const char* name : {"data.csv", "x.xl", "plant.data.v2"}) {
+        v.boxes.clear();
+        v.Export(Path(name), QStringLiteral("TEXT File(*.TXT)"));
+        ASSERT_EQ(v.boxes.calls().size(), 1u) << name;
+        EXPECT_EQ(v.boxes.calls()[0].text,
+                  QStringLiteral("Nothing was written: the file name must end in .TXT or .XLS."));
+    }
+    v.boxes.clear();
     v.Export(QString());
     EXPECT_TRUE(Files().isEmpty()) << Files().join(',').toStdString();
     EXPECT_TRUE(v.boxes.calls().empty());
