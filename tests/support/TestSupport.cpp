@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/resource.h>
 #include <QFile>
@@ -115,7 +116,7 @@ StopWorkOnceStarted::~StopWorkOnceStarted()
 
 bool WaitFor(const std::function<bool()>& done, int ms)
 {
-    QDeadlineTimer deadline(ms);
+    QDeadlineTimer deadline(std::max(ms, kLeastWaitMs));
     while (!done()) {
         if (deadline.hasExpired())
             return false;

@@ -96,8 +96,12 @@ private:
     bool pressed_ = false;
 };
 
-// Runs the event loop until done() holds or ms milliseconds have passed;
-// returns whether done() held.
+// Runs the event loop until done() holds, for ms milliseconds but never less
+// than kLeastWaitMs; returns whether done() held. What takes a few hundred
+// milliseconds alone can take many seconds on a busy machine or under the
+// sanitizers, and a wait ends as soon as done() holds: only a test that fails
+// waits that long.
+constexpr int kLeastWaitMs = 30000;
 bool WaitFor(const std::function<bool()>& done, int ms);
 
 // While it lives, no file of this process may grow beyond the given size: a
