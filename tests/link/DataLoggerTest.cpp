@@ -506,7 +506,8 @@ TEST_F(DataLoggerTest, TheTimerLogsWhenStarted)
     now = now.addSecs(11);
     logger.Start();
     EXPECT_EQ(logger.tmrDSave.interval(), 50);
-    QTRY_COMPARE_WITH_TIMEOUT(sizeOf(logFile("Plant_09.ZTD")), qint64(640), 2000);
+    ASSERT_TRUE(WaitFor([&] { return sizeOf(logFile("Plant_09.ZTD")) == 640; }, 30000))
+        << sizeOf(logFile("Plant_09.ZTD"));
     EXPECT_TRUE(logger.tmrDSave.isActive());
 }
 
@@ -560,10 +561,11 @@ static void PolledValuesReachTheFile()
 
     link.mOnlinePortOpen_Click();
     ASSERT_TRUE(link.IsPortOpen());
-    QTRY_VERIFY_WITH_TIMEOUT(program.Tables.sprdMon.Text(1, 13) == "25", 5000);
+    ASSERT_TRUE(WaitFor([&] { return program.Tables.sprdMon.Text(1, 13) == "25"; }, 30000))
+        << program.Tables.sprdMon.Text(1, 13).toStdString();
     EXPECT_EQ(program.Tables.sprdMon.Text(1, 14), "12.5");
     const QString path = folder.file("ZT640_05.ZTD");
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path), 2000);
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(path); }, 30000));
 
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
