@@ -3,6 +3,7 @@
 #include "tests/support/AllocationLimit.h"
 #include "tests/support/TestSupport.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
@@ -74,16 +75,24 @@ TEST(BackgroundWork, WorkRunToItsEndGivesItsResultAndTheControlsBackAsTheyWere)
     EXPECT_FALSE(w.off->isEnabled());
     EXPECT_EQ(w.Panel(), nullptr);
 
-    // Meanwhile the window takes events, its listed controls disabled.
-    int turns = 0;
+    // Meanwhile the window takes events, its listed controls disabled. The
+    // work goes on until the window has had a few turns, which a busy
+    // machine may give it slowly, or for half a minute.
+    std::atomic<int> turns{0};
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&] {
         ++turns;
         startOffDuring = !w.start->isEnabled() && !w.off->isEnabled() && w.quit->isEnabled();
     });
     tick.start(5);
-    EXPECT_TRUE(RunInBackground(w.View(), [](WorkControl& c) { CountUntilStopped(c, 1000); }));
-    EXPECT_GT(turns, 3);
+    EXPECT_TRUE(RunInBackground(w.View(), [&](WorkControl& c) {
+        const QDeadlineTimer deadline(30000);
+        for (qint64 i = 1; turns.load() <= 3 && !deadline.hasExpired(); ++i) {
+            c.Report(i, 2000000);
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+    }));
+    EXPECT_GT(turns.load(), 3);
     EXPECT_TRUE(startOffDuring);
     EXPECT_TRUE(w.start->isEnabled());
     EXPECT_FALSE(w.off->isEnabled());
