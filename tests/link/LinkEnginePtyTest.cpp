@@ -148,10 +148,11 @@ TEST(LinkEnginePty, SecondOfThreeSilentAtTheRealTimeout)
     ASSERT_EQ(sentTo2.size(), 3u);
     for (size_t i = 1; i < sentTo2.size(); ++i) {
         const qint64 gap = sentTo2[i] - sentTo2[i - 1];
-        // 1000 ms time-out + 50 ms tick; the upper bound leaves room for a
-        // loaded machine (the sanitizer build runs beside other tests).
+        // 1000 ms time-out + 50 ms tick: the probe follows the first
+        // time-out, not a second one; the upper bound leaves a busy machine
+        // room to run the timers late.
         EXPECT_GE(gap, 1040) << i;
-        EXPECT_LE(gap, 1300) << i;
+        EXPECT_LT(gap, 2000) << i;
     }
 
     ASSERT_TRUE(WaitFor([&] { return rig.prog.ZT.ParamReadDone; }, 5000));
