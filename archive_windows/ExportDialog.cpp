@@ -5,8 +5,6 @@
 #include "platform/ReplacingFile.h"
 
 #include <QFileInfo>
-#include <exception>
-#include <new>
 
 namespace FileView {
 
@@ -84,19 +82,13 @@ void WriteExport(QWidget* parent, const ExportTarget& target, std::size_t lineMa
             };
             bool written = false;
             if (!RunInBackground(view, [&](WorkControl& work) {
-                    try {
-                        written = lines(out, target.Format, &error, work);
-                    } catch (const std::bad_alloc&) {
-                        // A buffer for the text could not be had: the export
-                        // fails as a full disk does, the target stays.
-                        error = QStringLiteral("Not enough memory for the export.");
-                    } catch (const std::exception& e) {
-                        // Nothing the writing throws may reach the window's
-                        // event loop.
-                        error = QString::fromUtf8(e.what());
-                    } catch (...) {
-                        error = QStringLiteral("Unknown error.");
-                    }
+                    // Whatever the writing throws (no buffer for the text
+                    // above all) fails the export as a full disk does: the
+                    // target stays.
+                    const QString thrown = ThrownReason([&] { written = lines(out, target.Format, &error, work); },
+                                                        QStringLiteral("Not enough memory for the export."));
+                    if (!thrown.isEmpty())
+                        error = thrown;
                 }))
                 return; // stopped: the new file goes with `out`
             ok = written && out.Commit(&error);

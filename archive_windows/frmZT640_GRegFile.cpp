@@ -27,8 +27,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include <exception>
-#include <new>
 
 namespace {
 
@@ -301,22 +299,18 @@ void frmZT640_GRegFile::btnSave_Click()
     QString thrown;
     const bool whole = RunInBackground(view, [&](WorkControl& work) {
         MdlADO ado;
-        try {
-            ado.ReportTo.failure = [&reports](const DbError& e) { reports.push_back(e); };
-            if (!ado.OpenDB(database, DbOpenMode::ReadWrite)) {
-                ado.ReportLastError();
-                return;
-            }
-            ado.Connection().SetProgressHandler([&work] { return work.StopRequested(); });
-            result = RegisterFile(
-                ado, input, [&work](qint64 done, qint64 total) { work.Report(done, total); }, &notStored);
-        } catch (const std::bad_alloc&) {
-            thrown = QStringLiteral("Not enough memory to register the file.");
-        } catch (const std::exception& e) {
-            thrown = QString::fromUtf8(e.what());
-        } catch (...) {
-            thrown = QStringLiteral("Unknown error.");
-        }
+        thrown = ThrownReason(
+            [&] {
+                ado.ReportTo.failure = [&reports](const DbError& e) { reports.push_back(e); };
+                if (!ado.OpenDB(database, DbOpenMode::ReadWrite)) {
+                    ado.ReportLastError();
+                    return;
+                }
+                ado.Connection().SetProgressHandler([&work] { return work.StopRequested(); });
+                result = RegisterFile(
+                    ado, input, [&work](qint64 done, qint64 total) { work.Report(done, total); }, &notStored);
+            },
+            QStringLiteral("Not enough memory to register the file."));
         if (!thrown.isEmpty()) {
             ado.Rollback();
             result = RegistrationResult::Failed;

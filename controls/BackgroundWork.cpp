@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <new>
 #include <thread>
 
 namespace {
@@ -175,6 +176,20 @@ bool RunInBackground(const WorkView& view, const std::function<void(WorkControl&
     if (failure)
         std::rethrow_exception(failure);
     return !control.StopRequested();
+}
+
+QString ThrownReason(const std::function<void()>& part, const QString& noMemory)
+{
+    try {
+        part();
+    } catch (const std::bad_alloc&) {
+        return noMemory;
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Unknown error.");
+    }
+    return {};
 }
 
 QString CountText(qint64 n)

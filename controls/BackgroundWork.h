@@ -31,5 +31,12 @@ struct WorkView {
 // whatever the work may throw (std::bad_alloc above all) and says why.
 bool RunInBackground(const WorkView& view, const std::function<void(WorkControl&)>& work);
 
+// Runs part, catching whatever it throws, and gives the reason as a window
+// says it: noMemory for std::bad_alloc, the text of any other
+// std::exception, "Unknown error." for anything else; empty when nothing was
+// thrown. Long work calls it inside its work, so that nothing it throws
+// reaches the event loop.
+QString ThrownReason(const std::function<void()>& part, const QString& noMemory);
+
 // A count as the panels show it: 1,200,000.
 QString CountText(qint64 n);

@@ -11,7 +11,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <exception>
 #include <limits>
 #include <new>
 #include <numeric>
@@ -417,24 +416,17 @@ SampleLoad QuerySamples(MdlADO& db, const QString& mcId, double start, double en
     // Nothing the work throws may reach the window's event loop: no memory
     // for the samples (the former store is still held beside the new one)
     // ends the load as a failed statement would.
-    std::optional<DbError> thrown;
+    static const QString kNoMemory = QStringLiteral("Not enough memory to load the samples of this range.");
+    QString thrown;
     if (!RunInBackground(view, [&](WorkControl& control) {
-            const QString sql = QString::fromUtf8(ViewerSql::Samples);
-            try {
-                ok = ReadSamplesOf(path, id, start, end, fresh, &error, &control);
-            } catch (const std::bad_alloc&) {
-                thrown = DbError{SQLITE_NOMEM, QStringLiteral("Not enough memory to load the samples of this range."),
-                                 sql};
-            } catch (const std::exception& e) {
-                thrown = DbError{SQLITE_ERROR, QString::fromUtf8(e.what()), sql};
-            } catch (...) {
-                thrown = DbError{SQLITE_ERROR, QStringLiteral("Unknown error."), sql};
-            }
+            thrown = ThrownReason([&] { ok = ReadSamplesOf(path, id, start, end, fresh, &error, &control); },
+                                  kNoMemory);
         }))
         return SampleLoad::Stopped;
-    if (thrown) {
+    if (!thrown.isEmpty()) {
         fresh = SampleStore(); // its memory goes back before the report waits for the user
-        db.ReportError(*thrown);
+        db.ReportError(DbError{thrown == kNoMemory ? SQLITE_NOMEM : SQLITE_ERROR, thrown,
+                               QString::fromUtf8(ViewerSql::Samples)});
         return SampleLoad::Abandoned;
     }
     if (!ok) {
