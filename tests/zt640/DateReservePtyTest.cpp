@@ -197,7 +197,6 @@ TEST(DateReservePty, ASetAfterAnotherRecordersFailedPollsSurvivesAGarbledEcho)
     PtyLinkRig rig("O\tA\r\nO\tB\r\n", {1, 2}, 150);
     ASSERT_TRUE(rig.opened) << rig.error.toStdString();
     ZtProgram& prog = *rig.prog;
-    LinkEngine& link = *rig.link;
     ASSERT_TRUE(rig.OpenPortAndSettle());
     ASSERT_EQ(prog.Comm.SelectedDevice, 1);
     rig.bus.Faults(1).badCrc = SimFaults::Crc::BadOnceOnEcho;
@@ -214,12 +213,7 @@ TEST(DateReservePty, ASetAfterAnotherRecordersFailedPollsSurvivesAGarbledEcho)
         MsgBoxRecorder boxes;
         const int64_t crcErrors = prog.Tables.sprdCommState.Text(1, 3).toLongLong();
         bool pressed = false;
-        const auto press = QObject::connect(&link, &LinkEngine::ExchangeEnded, [&](int32_t c, bool good) {
-            if (!pressed && !good && c == CMD_POLL && link.FailureStreak == 2) {
-                pressed = true;
-                w->btnSYS_DTSet->click();
-            }
-        });
+        const auto press = rig.PressAtSecondFailedPoll([&] { w->btnSYS_DTSet->click(); }, pressed);
         ASSERT_TRUE(WaitFor([&] { return pressed && !w->tmrPRefesh.isActive() && !w->tmrRefresh.isActive(); }, 8000));
         QObject::disconnect(press);
         EXPECT_TRUE(boxes.calls().empty()) << boxes.calls()[0].text.toStdString();

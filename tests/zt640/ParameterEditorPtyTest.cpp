@@ -231,7 +231,6 @@ TEST(ParameterEditorPty, ADownloadAfterAnotherRecordersFailedPollsSurvivesAGarbl
     PtyLinkRig rig("O\tA\r\nO\tB\r\n", {1, 2}, 150);
     ASSERT_TRUE(rig.opened) << rig.error.toStdString();
     ZtProgram& prog = *rig.prog;
-    LinkEngine& link = *rig.link;
     ASSERT_TRUE(rig.OpenPortAndSettle());
     ASSERT_EQ(prog.Comm.SelectedDevice, 1);
     rig.bus.Faults(1).badCrc = SimFaults::Crc::BadOnceOnEcho;
@@ -245,12 +244,7 @@ TEST(ParameterEditorPty, ADownloadAfterAnotherRecordersFailedPollsSurvivesAGarbl
         MsgBoxRecorder boxes;
         const int64_t crcErrors = prog.Tables.sprdCommState.Text(1, 3).toLongLong();
         bool pressed = false;
-        const auto press = QObject::connect(&link, &LinkEngine::ExchangeEnded, [&](int32_t c, bool good) {
-            if (!pressed && !good && c == CMD_POLL && link.FailureStreak == 2) {
-                pressed = true;
-                editor->btnDownload->click();
-            }
-        });
+        const auto press = rig.PressAtSecondFailedPoll([&] { editor->btnDownload->click(); }, pressed);
         ASSERT_TRUE(WaitFor([&] {
             return editor->lblMsg->text() == "Parameter download complete.(PC==>ZT640)" || !boxes.calls().empty();
         }, 15000));

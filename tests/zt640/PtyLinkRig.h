@@ -15,7 +15,9 @@
 #include "zt640/frmZT_Main.h"
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
@@ -52,6 +54,22 @@ struct PtyLinkRig {
         return link->IsPortOpen() && WaitFor([&] {
             return prog->ZT.ParamReadDone && prog->Comm.CurrentCommand == CMD_POLL;
         }, ms);
+    }
+
+    // Calls press once, from inside the link's handling, right after a poll
+    // has failed for the second time in a row (its recorder has fallen
+    // silent), so that what press posts is the next request sent; pressed
+    // tells when it has been. Disconnect the result once pressed.
+    QMetaObject::Connection PressAtSecondFailedPoll(std::function<void()> press, bool& pressed)
+    {
+        pressed = false;
+        return QObject::connect(link, &LinkEngine::ExchangeEnded,
+                                [this, press = std::move(press), &pressed](int32_t c, bool good) {
+                                    if (!pressed && !good && c == CMD_POLL && link->FailureStreak == 2) {
+                                        pressed = true;
+                                        press();
+                                    }
+                                });
     }
 
     TempProgramFolder folder;
