@@ -575,15 +575,8 @@ TEST_F(Loaded, ALoadStoppedByEscapeOrCancelLeavesTheWindowAsItWasAndALoadToItsEn
         w->btnLoad_Click();
         ASSERT_EQ(w->State().Store.SampleCount(), 61 + 301);
         // Zoomed in, a read-out shown, a range typed.
-        w->optSelectBlock[1]->setChecked(true);
-        w->optSelectBlock_Click(1);
-        w->PlotMouseDown(2000, 100);
-        w->PlotMouseUp(9000, 100);
+        w.ZoomInAndReadOut();
         ASSERT_EQ(w->State().Zoom.ZoomLevel, 1);
-        w->optSelectBlock[0]->setChecked(true);
-        w->optSelectBlock_Click(0);
-        w->chbViewPoint->setChecked(true);
-        w->PlotMouseDown(6600, 3000);
         ASSERT_TRUE(w->Picture1->CursorShown);
         w.SetRange(QStringLiteral("2010-06-15 09:00:00"), QStringLiteral("2010-06-15 13:00:00"));
         const WindowState before(w);
@@ -698,15 +691,8 @@ TEST_F(Loaded, ALoadWithoutMemoryForItsSamplesSaysSoAndLeavesTheWindowAsItWas)
     w->btnLoad_Click();
     ASSERT_EQ(w->State().Store.SampleCount(), 61);
     // Zoomed in, a read-out shown, the whole range typed.
-    w->optSelectBlock[1]->setChecked(true);
-    w->optSelectBlock_Click(1);
-    w->PlotMouseDown(2000, 100);
-    w->PlotMouseUp(9000, 100);
+    w.ZoomInAndReadOut();
     ASSERT_EQ(w->State().Zoom.ZoomLevel, 1);
-    w->optSelectBlock[0]->setChecked(true);
-    w->optSelectBlock_Click(0);
-    w->chbViewPoint->setChecked(true);
-    w->PlotMouseDown(6600, 3000);
     ASSERT_TRUE(w->Picture1->CursorShown);
     w.SetRange(QStringLiteral("2010-06-15 00:00:00"), QStringLiteral("2010-06-19 00:00:00"));
     const WindowState before(w);

@@ -169,6 +169,19 @@ struct ViewerWindow {
         w->sprdDT_SEGrid->SetText(2, 1, end.left(10));
         w->sprdDT_SEGrid->SetText(2, 2, end.mid(11));
     }
+    // A loaded chart zoomed in with the X band (from x 2000 to 9000 of the
+    // plot) and, zoom mode None and View Point ticked, a read-out at x 6600.
+    void ZoomInAndReadOut()
+    {
+        w->optSelectBlock[1]->setChecked(true);
+        w->optSelectBlock_Click(1);
+        w->PlotMouseDown(2000, 100);
+        w->PlotMouseUp(9000, 100);
+        w->optSelectBlock[0]->setChecked(true);
+        w->optSelectBlock_Click(0);
+        w->chbViewPoint->setChecked(true);
+        w->PlotMouseDown(6600, 3000);
+    }
     QString RangeText(int row) const
     {
         return w->sprdDT_SEGrid->Text(row, 1) + QLatin1Char(' ') + w->sprdDT_SEGrid->Text(row, 2);
