@@ -99,8 +99,8 @@ enum class RegistrationResult {
 // those of the scanned size (FileView::RecordsAtSelection of SizeText, the
 // records the file view shows of it). The device must exist when the
 // transaction begins. An exception (no memory for the block the records
-// are read into) comes out with the transaction still open: the caller rolls
-// it back.
+// are read into, or for the times of the earlier rows) comes out with the
+// transaction still open: the caller rolls it back.
 //
 // Registered again after the file grew, only the records after those read
 // the last time are read, when the earlier ones are still those stored (a

@@ -27,7 +27,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-
 namespace {
 
 QString LastFolderPath() { return ProgramPath(QStringLiteral("CFG/Last.FLD")); }

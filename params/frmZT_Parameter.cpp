@@ -488,19 +488,21 @@ void frmZT_Parameter::DownloadEnded(DownloadEnd how, int32_t step)
         why = QStringLiteral("The download was stopped at %1.").arg(where);
         break;
     }
-    lblMsg->setText(QStringLiteral("Parameter download stopped.(PC==>ZT640)"));
-    const QString text = why + QStringLiteral("\nThe recorder may now hold part of the new settings.");
-    // The link is inside its reply handling: the box waits until it is done.
-    QTimer::singleShot(0, this, [this, text] { MsgBox(text, MsgBoxStyle::Exclamation, QString(), this); });
+    SayStopped(QStringLiteral("Parameter download stopped.(PC==>ZT640)"),
+               why + QStringLiteral("\nThe recorder may now hold part of the new settings."));
 }
 
 void frmZT_Parameter::UploadGivenUp()
 {
     // The grids are repainted only once the last block has come in, so they
     // still show what they showed before the upload.
-    lblMsg->setText(QStringLiteral("Parameter upload stopped.(ZT640==>PC)"));
-    const QString text =
-        QStringLiteral("Device [%1] did not answer: nothing was uploaded.").arg(prog_.Comm.SelectedDevice);
+    SayStopped(QStringLiteral("Parameter upload stopped.(ZT640==>PC)"),
+               QStringLiteral("Device [%1] did not answer: nothing was uploaded.").arg(prog_.Comm.SelectedDevice));
+}
+
+void frmZT_Parameter::SayStopped(const QString& message, const QString& why)
+{
+    lblMsg->setText(message);
     // The link is inside its reply handling: the box waits until it is done.
-    QTimer::singleShot(0, this, [this, text] { MsgBox(text, MsgBoxStyle::Exclamation, QString(), this); });
+    QTimer::singleShot(0, this, [this, why] { MsgBox(why, MsgBoxStyle::Exclamation, QString(), this); });
 }

@@ -143,6 +143,9 @@ private:
     // While a download runs, the buttons that would change the record it
     // reads or post another command are off.
     void lockForDownload(bool on);
+    // An upload or download has stopped short: message in lblMsg at once,
+    // why in a message box once the link's handler that tells it is done.
+    void SayStopped(const QString& message, const QString& why);
 
     ZtProgram& prog_;
     LinkEngine* link_ = nullptr;
