@@ -7,7 +7,6 @@
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -18,16 +17,6 @@
 #include <stdexcept>
 
 using namespace FileView;
-
-namespace {
-
-QByteArray Bytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-} // namespace
 
 TEST(ExportDialog, AnExceptionOfTheWritingSaysWhyAndKeepsTheFormerFile)
 {
@@ -56,7 +45,7 @@ TEST(ExportDialog, AnExceptionOfTheWritingSaysWhyAndKeepsTheFormerFile)
             },
             {});
         EXPECT_EQ(BoxTexts(boxes), QStringList{c.message});
-        EXPECT_EQ(Bytes(target), "former content");
+        EXPECT_EQ(ReadFile(target), "former content");
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"out.TXT"});
     }
 }
@@ -83,12 +72,12 @@ TEST(ExportDialog, TheFileViewsExportWithoutMemoryForItsBlocksSaysSoAndKeepsTheF
         EXPECT_GT(limit.refused(), 0u);
     }
     EXPECT_EQ(BoxTexts(boxes), (QStringList{"Overwrite?", "Export failed.\nNot enough memory for the export."}));
-    EXPECT_EQ(Bytes(target), "former content");
+    EXPECT_EQ(ReadFile(target), "former content");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name), (QStringList{"MANY.DAT", "out.TXT"}));
 
     // With the memory there, the export is written.
     boxes.clear();
     w.btnFileConvert->click();
     EXPECT_EQ(BoxTexts(boxes), QStringList{"Overwrite?"});
-    EXPECT_GT(Bytes(target).count("\r\n"), 5000);
+    EXPECT_GT(ReadFile(target).count("\r\n"), 5000);
 }

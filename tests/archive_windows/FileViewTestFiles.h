@@ -3,9 +3,9 @@
 // encoders (LogFileBytes, WriteFile in ArchiveTestSupport.h).
 #include "common/LogDataFile.h"
 #include "tests/archive/ArchiveTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QString>
 #include <vector>
 
@@ -20,12 +20,6 @@ inline LogFileHeader PcLoggerHeader(uint16_t model = 10)
     for (LogChannelBlock& ch : h.Channel)
         ch.DecimalPoint = 2;
     return h;
-}
-
-inline QByteArray ReadFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
 // The two records of the export tests: a sample with burn-out on channel 3

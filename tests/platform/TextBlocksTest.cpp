@@ -1,5 +1,6 @@
 #include "platform/ReplacingFile.h"
 #include "platform/TextBlocks.h"
+#include "tests/support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,16 +8,6 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <stdexcept>
-
-namespace {
-
-QByteArray Read(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-} // namespace
 
 TEST(TextBlocks, AnExceptionOfAMakerComesBackToTheCallerAndTheBlocksServeTheNextExport)
 {
@@ -48,7 +39,7 @@ TEST(TextBlocks, AnExceptionOfAMakerComesBackToTheCallerAndTheBlocksServeTheNext
                                       }),
                      std::runtime_error);
     }
-    EXPECT_EQ(Read(path), QByteArray("former"));
+    EXPECT_EQ(ReadFile(path), QByteArray("former"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("out.TXT")});
 
     ReplacingFile out(path);
@@ -58,5 +49,5 @@ TEST(TextBlocks, AnExceptionOfAMakerComesBackToTheCallerAndTheBlocksServeTheNext
     QByteArray expected;
     for (int b = 0; b < kBlocks; ++b)
         expected += QByteArray::number(b) + "\r\n";
-    EXPECT_EQ(Read(path), expected);
+    EXPECT_EQ(ReadFile(path), expected);
 }

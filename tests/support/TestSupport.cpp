@@ -33,6 +33,12 @@ void TempProgramFolder::writeText(const QString& relative, const QByteArray& con
         f.write(content);
 }
 
+QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
 QByteArray TempProgramFolder::readBytes(const QString& relative) const
 {
     QFile f(file(relative));

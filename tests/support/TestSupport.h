@@ -11,6 +11,10 @@
 class QWidget;
 #include <vector>
 
+// A file's bytes; "<missing>" when it cannot be read, so a comparison with
+// the expected bytes fails and shows why.
+QByteArray ReadFile(const QString& path);
+
 // A temporary program folder for one test: SetProgramFolder points at it for
 // the test's lifetime and is restored afterwards.
 class TempProgramFolder {

@@ -8,7 +8,6 @@
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
-#include <QFile>
 #include <QHeaderView>
 #include <bit>
 #include <cmath>
@@ -48,11 +47,6 @@ QByteArray CommaText()
     return t;
 }
 
-QByteArray Read(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 // The window over a store, its table filled as the timer would.
 struct DataView {
@@ -197,8 +191,8 @@ TEST_F(SampleTable_, BothExportsWriteExactlyTheTableUnderACommaLocale)
     DataView v(store);
     v.Export(Path("x.xls"));
     v.Export(Path("y.TXT"));
-    EXPECT_EQ(Read(Path("x.xls")), kTabText);
-    EXPECT_EQ(Read(Path("y.TXT")), CommaText());
+    EXPECT_EQ(ReadFile(Path("x.xls")), kTabText);
+    EXPECT_EQ(ReadFile(Path("y.TXT")), CommaText());
     EXPECT_TRUE(v.boxes.calls().empty());
     ASSERT_EQ(v.dialog.calls().size(), 2u);
     EXPECT_EQ(v.dialog.calls()[0].kind, FileDialogKind::Save);
@@ -212,7 +206,7 @@ TEST_F(SampleTable_, AnEmptyStoreExportsTheHeadingAlone)
     DataView v(store);
     EXPECT_EQ(v.w.Rows().rowCount(), 0);
     v.Export(Path("e.TXT"));
-    EXPECT_EQ(Read(Path("e.TXT")), QByteArray("DateTime,PV01,PV02,PV03,PV04,PV05,PV06\r\n"));
+    EXPECT_EQ(ReadFile(Path("e.TXT")), QByteArray("DateTime,PV01,PV02,PV03,PV04,PV05,PV06\r\n"));
 }
 
 TEST_F(SampleTable_, ANameWithoutExtensionTakesTheChosenFiltersAndIsAskedAboutAsItEndsUp)
@@ -232,7 +226,7 @@ TEST_F(SampleTable_, ANameWithoutExtensionTakesTheChosenFiltersAndIsAskedAboutAs
     };
     for (const auto& c : cases) {
         v.Export(Path(c.typed), c.filter);
-        EXPECT_EQ(Read(Path(c.written)), QString::fromLatin1(c.written).endsWith("TXT") ? CommaText() : kTabText)
+        EXPECT_EQ(ReadFile(Path(c.written)), QString::fromLatin1(c.written).endsWith("TXT") ? CommaText() : kTabText)
             << c.typed;
     }
     EXPECT_TRUE(v.boxes.calls().empty()) << "new files: no question, no message";
@@ -244,10 +238,10 @@ TEST_F(SampleTable_, ANameWithoutExtensionTakesTheChosenFiltersAndIsAskedAboutAs
     v.Export(Path("plain"));
     ASSERT_EQ(v.boxes.calls().size(), 1u);
     EXPECT_EQ(v.boxes.calls()[0].text, QStringLiteral("Overwrite?"));
-    EXPECT_EQ(Read(Path("plain.XLS")), QByteArray("former"));
+    EXPECT_EQ(ReadFile(Path("plain.XLS")), QByteArray("former"));
     v.boxes.setAnswer(MsgBoxResult::Yes);
     v.Export(Path("plain"));
-    EXPECT_EQ(Read(Path("plain.XLS")), kTabText);
+    EXPECT_EQ(ReadFile(Path("plain.XLS")), kTabText);
 }
 
 TEST_F(SampleTable_, OtherEndingsWriteNothingAndSaySoACancelSaysNothing)
@@ -280,10 +274,10 @@ TEST_F(SampleTable_, OverwriteAsksAndNoKeepsTheFile)
         EXPECT_EQ(v.boxes.calls()[0].text, QStringLiteral("Overwrite?"));
         EXPECT_EQ(v.boxes.calls()[0].title, QStringLiteral("Confirm"));
         EXPECT_EQ(v.boxes.calls()[0].style, MsgBoxStyle::YesNo);
-        EXPECT_EQ(Read(Path(name)), QByteArray("former"));
+        EXPECT_EQ(ReadFile(Path(name)), QByteArray("former"));
         v.boxes.setAnswer(MsgBoxResult::Yes);
         v.Export(Path(name));
-        EXPECT_EQ(Read(Path(name)).left(8), QByteArray("DateTime"));
+        EXPECT_EQ(ReadFile(Path(name)).left(8), QByteArray("DateTime"));
     }
     EXPECT_EQ(Files().size(), 2);
 }
@@ -313,7 +307,7 @@ TEST_F(SampleTable_, ALargeTableExportsEveryRowInOrder)
         }
         expected.append("\r\n");
     }
-    const QByteArray written = Read(Path("big.xls"));
+    const QByteArray written = ReadFile(Path("big.xls"));
     EXPECT_EQ(written.size(), expected.size());
     EXPECT_TRUE(written == expected);
     EXPECT_TRUE(written.endsWith("\r\n2010-06-15 22:14:40\t3.688\t7.376\t4.688\t0.5\t36880\t-0.0125\r\n"));
@@ -393,8 +387,8 @@ TEST_F(SampleTable_, EveryRowIsWrittenAsAPlainWriterWritesIt)
     table.SetRowCount(store.SampleCount());
     ASSERT_TRUE(SampleTable::ExportCommaText(Path("all.TXT"), table));
     ASSERT_TRUE(SampleTable::ExportTabText(Path("all.XLS"), table));
-    const QByteArray comma = Read(Path("all.TXT"));
-    const QByteArray tab = Read(Path("all.XLS"));
+    const QByteArray comma = ReadFile(Path("all.TXT"));
+    const QByteArray tab = ReadFile(Path("all.XLS"));
     const QByteArray plainComma = PlainExport(store, ',');
     // Line by line first, to name the one that differs.
     const QList<QByteArray> lines = comma.split('\n');
@@ -417,7 +411,7 @@ TEST_F(SampleTable_, AnExportPressedBeforeTheTableIsFilledWritesEveryRow)
     FileDialogAnswer dialog{Path("early.TXT")};
     frmZT640_GView_Data w(store);
     w.btnFileConvert_Click();
-    EXPECT_TRUE(Read(Path("early.TXT")) == PlainExport(store, ','));
+    EXPECT_TRUE(ReadFile(Path("early.TXT")) == PlainExport(store, ','));
     EXPECT_TRUE(boxes.calls().empty());
 }
 
@@ -437,8 +431,8 @@ TEST_F(SampleTable_, TwoExportsAtOnceEachWriteEveryRow)
         ok[0] = SampleTable::ExportCommaText(Path("a.TXT"), table);
         other.join();
         EXPECT_TRUE(ok[0] && ok[1]);
-        EXPECT_TRUE(Read(Path("a.TXT")) == expected);
-        EXPECT_TRUE(Read(Path("b.TXT")) == expected);
+        EXPECT_TRUE(ReadFile(Path("a.TXT")) == expected);
+        EXPECT_TRUE(ReadFile(Path("b.TXT")) == expected);
     }
 }
 
@@ -455,7 +449,7 @@ TEST_F(SampleTable_, AFailedExportKeepsTheFormerFileAndSaysWhy)
         ASSERT_TRUE(limit.active());
         v.Export(Path("big.TXT"));
     }
-    EXPECT_EQ(Read(Path("big.TXT")), QByteArray("former"));
+    EXPECT_EQ(ReadFile(Path("big.TXT")), QByteArray("former"));
     EXPECT_EQ(Files(), QStringList{QStringLiteral("big.TXT")}); // nothing half-written left
     ASSERT_EQ(v.boxes.calls().size(), 2u); // "Overwrite?", then the failure
     EXPECT_TRUE(v.boxes.calls()[1].text.startsWith(QStringLiteral("Export failed.")));
@@ -481,7 +475,7 @@ TEST_F(SampleTable_, AnExportStoppedByEscapeOrCancelLeavesTheFormerFileAndOneToI
         StopWorkOnceStarted stop(&v.w, how);
         v.Export(Path("big.TXT"));
         ASSERT_TRUE(stop.pressed());
-        EXPECT_EQ(Read(Path("big.TXT")), QByteArray("former"));
+        EXPECT_EQ(ReadFile(Path("big.TXT")), QByteArray("former"));
         EXPECT_EQ(Files(), QStringList{QStringLiteral("big.TXT")}); // nothing half-written left
         ASSERT_EQ(v.boxes.calls().size(), 1u); // "Overwrite?" alone
         EXPECT_TRUE(v.w.btnFileConvert->isEnabled());
@@ -490,6 +484,6 @@ TEST_F(SampleTable_, AnExportStoppedByEscapeOrCancelLeavesTheFormerFileAndOneToI
     SampleTable::SampleTableModel table(store);
     table.SetRowCount(store.SampleCount());
     ASSERT_TRUE(SampleTable::ExportCommaText(Path("direct.TXT"), table));
-    EXPECT_EQ(Read(Path("big.TXT")).size(), Read(Path("direct.TXT")).size());
-    EXPECT_TRUE(Read(Path("big.TXT")) == Read(Path("direct.TXT")));
+    EXPECT_EQ(ReadFile(Path("big.TXT")).size(), ReadFile(Path("direct.TXT")).size());
+    EXPECT_TRUE(ReadFile(Path("big.TXT")) == ReadFile(Path("direct.TXT")));
 }
