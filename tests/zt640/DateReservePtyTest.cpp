@@ -171,9 +171,8 @@ TEST(DateReservePty, AWriteToARecorderThatFellSilentIsGivenUpAndTheWindowSaysSo)
             EXPECT_EQ(boxes.calls()[0].style, MsgBoxStyle::Exclamation);
             EXPECT_EQ(triesOut, 3);
             // Polling runs again while the window is still open: recorder 2 answers.
-            const int64_t ok2 = prog.Tables.sprdCommState.Text(2, 1).toLongLong();
             EXPECT_EQ(prog.Comm.CurrentCommand, CMD_POLL);
-            EXPECT_TRUE(WaitFor([&] { return prog.Tables.sprdCommState.Text(2, 1).toLongLong() > ok2; }, 3000));
+            EXPECT_TRUE(rig.AnswersAgain(2));
             EXPECT_FALSE(w->tmrPRefesh.isActive());
             EXPECT_EQ(boxes.calls().size(), 1u);
         }
@@ -264,8 +263,7 @@ TEST(DateReservePty, AWriteWhoseReadBackFailsSaysSo)
         EXPECT_FALSE(w->tmrRefresh.isActive());
         EXPECT_EQ(w->btnRSV[1]->BackColor(), kGreen); // no refill: still what was last read
         EXPECT_EQ(prog.Comm.CurrentCommand, CMD_POLL);
-        const int64_t ok2 = prog.Tables.sprdCommState.Text(2, 1).toLongLong();
-        EXPECT_TRUE(WaitFor([&] { return prog.Tables.sprdCommState.Text(2, 1).toLongLong() > ok2; }, 3000));
+        EXPECT_TRUE(rig.AnswersAgain(2));
         EXPECT_EQ(boxes.calls().size(), 1u);
         w->btnClose_Click();
     };

@@ -170,8 +170,7 @@ TEST(ParameterEditorPty, ADownloadTheRecorderStopsAnsweringEndsAndSaysWhichStep)
             EXPECT_TRUE(b->Enabled()) << b->Text().toStdString();
         // Polling goes on with the editor still open.
         EXPECT_EQ(prog.Comm.CurrentCommand, CMD_POLL);
-        const int64_t ok2 = prog.Tables.sprdCommState.Text(2, 1).toLongLong();
-        EXPECT_TRUE(WaitFor([&] { return prog.Tables.sprdCommState.Text(2, 1).toLongLong() > ok2; }, 3000));
+        EXPECT_TRUE(rig.AnswersAgain(2));
         editor->btnClose->click();
         EXPECT_EQ(boxes.calls().size(), 1u); // closing after the end says nothing more
     };
@@ -214,8 +213,7 @@ TEST(ParameterEditorPty, AnUploadTheRecorderStopsAnsweringEndsAndNothingIsUpload
         EXPECT_EQ(editor->sprdP.Text(6, 3), "12");
         EXPECT_EQ(prog.Record.Image(), record);
         EXPECT_EQ(prog.Comm.CurrentCommand, CMD_POLL);
-        const int64_t ok2 = prog.Tables.sprdCommState.Text(2, 1).toLongLong();
-        EXPECT_TRUE(WaitFor([&] { return prog.Tables.sprdCommState.Text(2, 1).toLongLong() > ok2; }, 3000));
+        EXPECT_TRUE(rig.AnswersAgain(2));
         editor->btnClose->click();
         EXPECT_EQ(boxes.calls().size(), 1u);
     };

@@ -56,6 +56,15 @@ struct PtyLinkRig {
         }, ms);
     }
 
+    // Waits until the recorder of the list's row answers again (its count
+    // of good replies grows); false when it does not within ms.
+    bool AnswersAgain(int row, int ms = 3000)
+    {
+        const auto ok = [&] { return prog->Tables.sprdCommState.Text(row, 1).toLongLong(); };
+        const qint64 before = ok();
+        return WaitFor([&] { return ok() > before; }, ms);
+    }
+
     // Calls press once, from inside the link's handling, right after a poll
     // has failed for the second time in a row (its recorder has fallen
     // silent), so that what press posts is the next request sent; pressed
